@@ -1,0 +1,102 @@
+// Component: behaviour attached to a GameObject. The scene calls its hooks in the frame order of
+// Scene::Tick; it owns the component's timed routines and delayed calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+
+class Component : public Object {
+public:
+    using RoutineId = uint32_t;
+
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *m_GameObject; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Hooks; the defaults do nothing.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // A message sent to this component's object by name (host callbacks). True when handled.
+    virtual bool OnMessage(std::string_view method, std::string_view argument);
+
+    // Timed routines. The first step runs before StartRoutine returns.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineId id) const;
+    int RunningRoutineCount() const;
+
+    // Delayed self-calls by name, on game time. Independent of routines: stopping one leaves the other.
+    void Invoke(std::string name, float seconds, std::function<void()> call);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view name) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    struct RoutineSlot {
+        RoutineId id;
+        Routine routine;
+        bool stopped = false;
+    };
+    struct DelayedCall {
+        std::string name;
+        double dueAt;
+        std::function<void()> call;
+        bool cancelled = false;
+    };
+
+    void RunStep(RoutineSlot& slot);
+    void StepRoutines(bool endOfFramePhase);
+    void StepDelayedCalls();
+    void CollectFinished();
+
+    GameObject* m_GameObject = nullptr;
+    size_t m_SceneIndex = 0;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_WasLive = false;  // active and enabled as last seen by OnEnable/OnDisable
+    int m_RunDepth = 0;
+    RoutineId m_NextRoutineId = 1;
+    std::vector<std::unique_ptr<RoutineSlot>> m_Routines;
+    std::vector<DelayedCall> m_DelayedCalls;
+    bool m_StepDelayed = false;
+};
+
+}  // namespace engine
+
+// GameObject completes what the templates above need.
+#include "engine/core/GameObject.h"

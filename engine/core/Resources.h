@@ -1,0 +1,41 @@
+// Resources: templates (prefabs) and text assets by path. Content registers a factory per path; the game
+// loads by path and instantiates, as it would on a packaged build. Text assets are read through
+// SDL_RWops, so the same call reads APK assets on a phone.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+struct Prefab {
+    std::string path;  // "Actor/Role01"
+    std::string name;  // the template's own name, "Role01"
+    std::function<void(GameObject& root)> build;
+};
+
+class Resources {
+public:
+    // Registers (or replaces) the template at a path. The name defaults to the path's last segment.
+    static void Register(std::string path, std::function<void(GameObject& root)> build, std::string name = {});
+    // The template at a path, or null when nothing is registered there.
+    static const Prefab* Load(std::string_view path);
+    static std::vector<std::string> PrefabPaths();
+    static void ClearPrefabs();
+
+    // Text assets: paths starting with `prefix` are files `<directory>/<rest><extension>`.
+    static void MountText(std::string prefix, std::filesystem::path directory, std::string extension);
+    static void UnmountAll();
+    // The file a text path resolves to (for messages), or empty when no mount matches.
+    static std::string TextLocation(std::string_view path);
+    // The text of an asset, or nothing when it cannot be read.
+    static std::optional<std::string> LoadText(std::string_view path);
+};
+
+}  // namespace engine

@@ -1,0 +1,366 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+Scene* g_ActiveScene = nullptr;
+std::vector<Scene*> g_SceneStack;
+}  // namespace
+
+Scene::Scene() {
+    g_SceneStack.push_back(this);
+    g_ActiveScene = this;
+}
+
+Scene::~Scene() {
+    Clear();
+    std::erase(g_SceneStack, this);
+    g_ActiveScene = g_SceneStack.empty() ? nullptr : g_SceneStack.back();
+}
+
+Scene* Scene::Active() { return g_ActiveScene; }
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    Adopt(std::move(object), parent);
+    return raw;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
+    object->m_Parent = parent;
+    if (parent != nullptr) {
+        parent->m_Children.push_back(std::move(object));
+    } else {
+        m_Roots.push_back(std::move(object));
+    }
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
+    if (object->m_Parent != nullptr) {
+        return object->m_Parent->DetachChild(object);
+    }
+    auto it = std::find_if(m_Roots.begin(), m_Roots.end(), [object](const auto& r) { return r.get() == object; });
+    assert(it != m_Roots.end());
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    m_Roots.erase(it);
+    return owned;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, GameObject* parent) {
+    GameObject* root = CreateObject(prefab.name + "(Clone)", parent);
+    ++m_BuildDepth;
+    if (prefab.build) {
+        prefab.build(*root);
+    }
+    --m_BuildDepth;
+    if (m_BuildDepth == 0) {
+        // Awake once the whole tree exists, so components can find their siblings and children.
+        std::vector<Component*> queue;
+        queue.swap(m_AwakeQueue);
+        std::vector<Ref<Component>> refs(queue.begin(), queue.end());
+        for (auto& ref : refs) {
+            if (Component* c = ref.Get(); c && !c->m_Awoken) {
+                c->m_Awoken = true;
+                c->Awake();
+                if (c->isActiveAndEnabled() && !c->m_WasLive) {
+                    c->m_WasLive = true;
+                    c->OnEnable();
+                }
+            }
+        }
+    }
+    return root;
+}
+
+void Scene::OnComponentAttached(Component* component) {
+    if (m_BuildDepth > 0) {
+        m_AwakeQueue.push_back(component);
+        return;
+    }
+    component->m_Awoken = true;
+    component->Awake();
+    if (component->isActiveAndEnabled() && !component->m_WasLive) {
+        component->m_WasLive = true;
+        component->OnEnable();
+    }
+}
+
+void Scene::Register(Component* component) {
+    component->m_SceneIndex = m_Components.size();
+    m_Components.push_back(component);
+}
+
+void Scene::Unregister(Component* component) {
+    if (component->m_SceneIndex < m_Components.size() && m_Components[component->m_SceneIndex] == component) {
+        m_Components[component->m_SceneIndex] = nullptr;
+        m_RegistryHasHoles = true;
+    }
+}
+
+void Scene::CompactRegistry() {
+    if (!m_RegistryHasHoles) {
+        return;
+    }
+    std::erase(m_Components, nullptr);
+    for (size_t i = 0; i < m_Components.size(); ++i) {
+        m_Components[i]->m_SceneIndex = i;
+    }
+    m_RegistryHasHoles = false;
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (object == nullptr || object->IsDestroying()) {
+        return;
+    }
+    object->MarkDestroying();
+    m_PendingObjects.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (component == nullptr || component->IsDestroying()) {
+        return;
+    }
+    component->MarkDestroying();
+    m_PendingComponents.emplace_back(component);
+}
+
+void Scene::DestroyNow(GameObject* object) {
+    // OnDisable and OnDestroy for the whole subtree before anything is freed.
+    std::vector<Component*> doomed;
+    object->GetComponentsInChildren<Component>(doomed, true);
+    std::vector<Ref<Component>> refs(doomed.begin(), doomed.end());
+    for (auto& ref : refs) {
+        if (Component* c = ref.Get()) {
+            c->StopAllRoutines();
+            if (c->m_WasLive) {
+                c->m_WasLive = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (auto& ref : refs) {
+        if (Component* c = ref.Get()) {
+            c->OnDestroy();
+        }
+    }
+    Ref<GameObject> alive(object);
+    if (GameObject* o = alive.Get()) {
+        std::unique_ptr<GameObject> owned = Release(o);
+        owned.reset();
+    }
+}
+
+void Scene::FlushDestroys() {
+    // Destroy calls made from OnDestroy are honoured in the same pass.
+    while (!m_PendingObjects.empty() || !m_PendingComponents.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(m_PendingComponents);
+        for (auto& ref : components) {
+            if (Component* c = ref.Get()) {
+                c->StopAllRoutines();
+                if (c->m_WasLive) {
+                    c->m_WasLive = false;
+                    c->OnDisable();
+                }
+                c->OnDestroy();
+                if (Component* still = ref.Get()) {
+                    still->gameObject().RemoveComponent(still);
+                }
+            }
+        }
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(m_PendingObjects);
+        for (auto& ref : objects) {
+            if (GameObject* o = ref.Get()) {
+                DestroyNow(o);
+            }
+        }
+    }
+    CompactRegistry();
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& root : m_Roots) {
+        if (root->name() == head && !root->IsDestroying()) {
+            return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+void Scene::AddSystem(SceneSystem* system) {
+    if (std::find(m_Systems.begin(), m_Systems.end(), system) == m_Systems.end()) {
+        m_Systems.push_back(system);
+    }
+}
+
+void Scene::RemoveSystem(SceneSystem* system) { std::erase(m_Systems, system); }
+
+void Scene::PostMessage(std::string target, std::string method, std::string argument) {
+    std::lock_guard lock(m_MessageLock);
+    m_Messages.push_back(Message{std::move(target), std::move(method), std::move(argument)});
+}
+
+bool Scene::SendMessage(std::string_view target, std::string_view method, std::string_view argument) {
+    GameObject* object = Find(target);
+    if (object == nullptr) {
+        Log::Warning("SendMessage: no object named {} for {}", target, method);
+        return false;
+    }
+    bool handled = false;
+    std::vector<Ref<Component>> refs;
+    for (const auto& c : object->components()) {
+        refs.emplace_back(c.get());
+    }
+    for (auto& ref : refs) {
+        if (Component* c = ref.Get(); c && !c->IsDestroying()) {
+            handled = c->OnMessage(method, argument) || handled;
+        }
+    }
+    if (!handled) {
+        Log::Warning("SendMessage: {} has no receiver for {}", target, method);
+    }
+    return handled;
+}
+
+void Scene::DeliverMessages() {
+    {
+        std::lock_guard lock(m_MessageLock);
+        if (m_Messages.empty()) {
+            return;
+        }
+        m_Delivering.swap(m_Messages);
+    }
+    for (const Message& m : m_Delivering) {
+        SendMessage(m.target, m.method, m.argument);
+    }
+    m_Delivering.clear();
+}
+
+void Scene::Tick(float realDt) {
+    g_ActiveScene = this;
+    Time::BeginFrame(realDt);
+    const size_t count = m_Components.size();
+    auto forEachLive = [this, count](auto&& call) {
+        for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
+            Component* c = m_Components[i];
+            if (c != nullptr && c->m_Started && !c->IsDestroying() && c->isActiveAndEnabled()) {
+                call(c);
+            }
+        }
+    };
+
+    // 1. Start
+    for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
+        Component* c = m_Components[i];
+        if (c != nullptr && !c->m_Started && c->m_Awoken && !c->IsDestroying() && c->isActiveAndEnabled()) {
+            c->m_Started = true;
+            c->Start();
+        }
+    }
+
+    // 2. Fixed steps on game time
+    m_FixedAccumulator += Time::deltaTime();
+    int steps = 0;
+    while (m_FixedAccumulator + 1e-6f >= Time::fixedDeltaTime && steps < 16) {
+        m_FixedAccumulator -= Time::fixedDeltaTime;
+        ++steps;
+        Time::SetInFixedStep(true);
+        forEachLive([](Component* c) { c->FixedUpdate(); });
+        for (size_t s = 0; s < m_Systems.size(); ++s) {
+            m_Systems[s]->FixedStep(Time::fixedDeltaTime);
+        }
+        Time::SetInFixedStep(false);
+    }
+    if (steps == 16) {
+        m_FixedAccumulator = 0.0f;
+    }
+
+    // 3. Input
+    DeliverMessages();
+    for (size_t s = 0; s < m_Systems.size(); ++s) {
+        m_Systems[s]->InputStep();
+    }
+
+    // 4. Update
+    forEachLive([](Component* c) { c->Update(); });
+
+    // 5. Routines and delayed calls. Routines stop with their object; delayed calls keep running.
+    for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
+        Component* c = m_Components[i];
+        if (c == nullptr) {
+            continue;
+        }
+        if (!c->m_Routines.empty() && c->gameObject().activeInHierarchy()) {
+            c->StepRoutines(false);
+        }
+        if (m_Components[i] == c) {
+            c->StepDelayedCalls();
+        }
+    }
+
+    // 6. LateUpdate
+    forEachLive([](Component* c) { c->LateUpdate(); });
+
+    // 7. Render, then end-of-frame routines
+    for (size_t s = 0; s < m_Systems.size(); ++s) {
+        m_Systems[s]->RenderStep();
+    }
+    for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
+        Component* c = m_Components[i];
+        if (c != nullptr && !c->m_Routines.empty() && c->gameObject().activeInHierarchy()) {
+            c->StepRoutines(true);
+        }
+    }
+
+    // 8. Deferred destroys
+    FlushDestroys();
+}
+
+void Scene::Clear() {
+    if (m_Clearing) {
+        return;
+    }
+    m_Clearing = true;
+    FlushDestroys();
+    while (!m_Roots.empty()) {
+        DestroyNow(m_Roots.back().get());
+        FlushDestroys();
+    }
+    m_AwakeQueue.clear();
+    m_Components.clear();
+    m_RegistryHasHoles = false;
+    m_Clearing = false;
+}
+
+GameObject* Instantiate(const Prefab* prefab, GameObject* parent) {
+    if (prefab == nullptr) {
+        return nullptr;
+    }
+    Scene* scene = parent ? &parent->scene() : Scene::Active();
+    assert(scene != nullptr && "Instantiate needs a scene");
+    return scene->Instantiate(*prefab, parent);
+}
+
+void Destroy(GameObject* object) {
+    if (object != nullptr) {
+        object->scene().Destroy(object);
+    }
+}
+
+void Destroy(Component* component) {
+    if (component != nullptr) {
+        component->gameObject().scene().Destroy(component);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Shared set-up for scripts/run and scripts/test: installs the Debian packages the build needs (only the
+# missing ones), then configures and builds a preset.
+set -euo pipefail
+
+CONTOUR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+CONTOUR_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libglm-dev libbullet-dev libsqlite3-dev libstb-dev fonts-dejavu-core
+  nlohmann-json3-dev libcli11-dev libfmt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+contour_log() { printf '== %s\n' "$*" >&2; }
+
+contour_install_packages() {
+  local missing=()
+  for p in "${CONTOUR_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  local sudo=()
+  if [[ $(id -u) != 0 ]]; then
+    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  contour_log "installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+contour_jobs() {
+  local n
+  n=$(nproc 2>/dev/null || echo 2)
+  echo "$n"
+}
+
+# contour_build PRESET [TARGET]
+contour_build() {
+  local preset=$1 target=${2:-}
+  cd "$CONTOUR_ROOT"
+  contour_log "configuring $preset"
+  cmake --preset "$preset" >/dev/null
+  contour_log "building $preset${target:+ ($target)}"
+  cmake --build --preset "$preset" -j "$(contour_jobs)" ${target:+--target "$target"}
+}

@@ -1,0 +1,173 @@
+// The frame order, ownership and weak handles of the scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_Trace;
+
+class Tracer : public Component {
+public:
+    std::string tag = "t";
+    void Awake() override { g_Trace.push_back(tag + ":Awake"); }
+    void OnEnable() override { g_Trace.push_back(tag + ":OnEnable"); }
+    void Start() override { g_Trace.push_back(tag + ":Start"); }
+    void FixedUpdate() override { g_Trace.push_back(tag + ":FixedUpdate"); }
+    void Update() override { g_Trace.push_back(tag + ":Update"); }
+    void LateUpdate() override { g_Trace.push_back(tag + ":LateUpdate"); }
+    void OnDisable() override { g_Trace.push_back(tag + ":OnDisable"); }
+    void OnDestroy() override { g_Trace.push_back(tag + ":OnDestroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        g_Trace.clear();
+    }
+    Scene scene;
+};
+
+TEST_F(SceneTest, FrameRunsItsPhasesInOrder) {
+    auto* t = scene.CreateObject("a")->AddComponent<Tracer>();
+    t->Invoke("late", 0.0f, [] { g_Trace.push_back("invoke"); });
+    scene.Tick(0.02f);
+    const std::vector<std::string> expected = {"t:Awake",       "t:OnEnable", "t:Start",     "t:FixedUpdate",
+                                               "t:Update",      "invoke",     "t:LateUpdate"};
+    EXPECT_EQ(g_Trace, expected);
+}
+
+TEST_F(SceneTest, FixedStepsFollowGameTime) {
+    auto* t = scene.CreateObject("a")->AddComponent<Tracer>();
+    scene.Tick(0.0f);  // Start
+    g_Trace.clear();
+    scene.Tick(0.1f);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "t:FixedUpdate"), 5);
+    g_Trace.clear();
+    Time::timeScale = 0.5f;
+    scene.Tick(0.1f);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "t:FixedUpdate"), 2);  // 0.05 s of game time
+    (void)t;
+}
+
+TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsReadNull) {
+    GameObject* parent = scene.CreateObject("parent");
+    GameObject* child = parent->CreateChild("child");
+    auto* c = child->AddComponent<Tracer>();
+    Ref<GameObject> parentRef(parent);
+    Ref<Tracer> tracerRef(c);
+    Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still there until the frame ends
+    scene.Tick(0.02f);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(tracerRef);
+    EXPECT_EQ(tracerRef.Get(), nullptr);
+    EXPECT_EQ(scene.objectCount(), 0);
+    EXPECT_NE(std::find(g_Trace.begin(), g_Trace.end(), "t:OnDestroy"), g_Trace.end());
+}
+
+class SelfDestroyer : public Component {
+public:
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        Destroy(&gameObject());
+        Destroy(&gameObject());  // twice is harmless
+    }
+};
+
+class DestroyOther : public Component {
+public:
+    Ref<GameObject> other;
+    void OnDestroy() override { Destroy(other.Get()); }
+};
+
+TEST_F(SceneTest, DestroyFromUpdateAndFromOnDestroy) {
+    auto* s = scene.CreateObject("self")->AddComponent<SelfDestroyer>();
+    Ref<SelfDestroyer> ref(s);
+    GameObject* victim = scene.CreateObject("victim");
+    auto* chain = scene.CreateObject("chain")->AddComponent<DestroyOther>();
+    chain->other = victim;
+    Ref<GameObject> victimRef(victim);
+    Destroy(&chain->gameObject());
+    scene.Tick(0.02f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(victimRef);  // destroyed in the same pass
+    EXPECT_EQ(scene.objectCount(), 0);
+}
+
+TEST_F(SceneTest, InactiveObjectsSkipUpdatesAndLeaveOnEnableOnDisable) {
+    GameObject* root = scene.CreateObject("root");
+    auto* t = root->CreateChild("child")->AddComponent<Tracer>();
+    scene.Tick(0.02f);
+    g_Trace.clear();
+    root->SetActive(false);
+    EXPECT_FALSE(t->isActiveAndEnabled());
+    scene.Tick(0.02f);
+    EXPECT_EQ(g_Trace, std::vector<std::string>{"t:OnDisable"});
+    g_Trace.clear();
+    root->SetActive(true);
+    EXPECT_EQ(g_Trace, std::vector<std::string>{"t:OnEnable"});
+}
+
+TEST_F(SceneTest, InstantiateNamesTheCloneAndAwakesAfterTheTreeIsBuilt) {
+    struct Finder : Component {
+        bool sawChild = false;
+        void Awake() override { sawChild = gameObject().FindChild("Box") != nullptr; }
+    };
+    Resources::Register("Actor/Role01", [](GameObject& root) {
+        root.AddComponent<Finder>();
+        root.CreateChild("Box");
+    });
+    GameObject* a = Instantiate(Resources::Load("Actor/Role01"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->name(), "Role01(Clone)");
+    EXPECT_TRUE(a->GetComponent<Finder>()->sawChild);
+    EXPECT_EQ(Resources::Load("Actor/Missing"), nullptr);
+    EXPECT_EQ(Instantiate(Resources::Load("Actor/Missing")), nullptr);
+    Resources::ClearPrefabs();
+}
+
+TEST_F(SceneTest, TransformsComposeThroughTheHierarchy) {
+    GameObject* parent = scene.CreateObject("p");
+    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().SetLocalEulerAngles({0, 90, 0});
+    GameObject* child = parent->CreateChild("c");
+    child->transform().localPosition = {0, 0, 1};
+    const glm::vec3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 11.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    child->SetParent(nullptr);  // keeps its world pose
+    EXPECT_NEAR(child->transform().localPosition.x, 11.0f, 1e-5f);
+    EXPECT_EQ(scene.Find("c"), child);
+}
+
+class Receiver : public Component {
+public:
+    std::string got;
+    bool OnMessage(std::string_view method, std::string_view arg) override {
+        if (method != "VideoAdsClosedCallBack") {
+            return false;
+        }
+        got = std::string(arg);
+        return true;
+    }
+};
+
+TEST_F(SceneTest, PostedMessagesArriveInTheNextFrame) {
+    auto* r = scene.CreateObject("Platform")->AddComponent<Receiver>();
+    scene.PostMessage("Platform", "VideoAdsClosedCallBack", "video");
+    EXPECT_EQ(r->got, "");
+    scene.Tick(0.02f);
+    EXPECT_EQ(r->got, "video");
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// contour: the game executable (placeholder until the app wiring lands).
+int main() { return 0; }

@@ -1,0 +1,1 @@
+// Content library anchor; real content registers its templates from here.

@@ -1,0 +1,52 @@
+// PreferenceStore: the persistent key-value store of saved progress, on one SQLite file. Each write is
+// one transaction (WAL journal), so a kill at any moment leaves the last completed write on disk.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    using Value = std::variant<int64_t, double, std::string>;
+
+    // Opens (or creates) the store at `file`. A file that is not a readable store is moved aside
+    // (renamed with a ".damaged-<time>" suffix, logged) and a fresh store is created in its place.
+    // Returns nothing only when no store can be made at all (unwritable folder); the error says why.
+    static std::optional<PreferenceStore> Open(const std::filesystem::path& file, std::string* error = nullptr);
+    // A store that lives in memory only (tests, tools).
+    static PreferenceStore OpenInMemory();
+
+    PreferenceStore(PreferenceStore&& other) noexcept;
+    PreferenceStore& operator=(PreferenceStore&& other) noexcept;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+    ~PreferenceStore();
+
+    // Reads return the default when the key is missing or holds another kind of value.
+    int GetInt(std::string_view key, int defaultValue) const;
+    float GetFloat(std::string_view key, float defaultValue) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Every key with its value, sorted by key (the progress dump of the command line).
+    std::vector<std::pair<std::string, Value>> All() const;
+    const std::filesystem::path& path() const { return m_Path; }
+    // SQLite's integrity check of the file; "ok" when sound.
+    std::string IntegrityCheck() const;
+};
+
+}  // namespace engine

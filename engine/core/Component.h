@@ -45,6 +45,9 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The application lost (false) or regained (true) focus; the application is about to quit.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationQuit() {}
     // A message sent to this component's object by name (host callbacks). True when handled.
     virtual bool OnMessage(std::string_view method, std::string_view argument);
 

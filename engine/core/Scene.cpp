@@ -326,6 +326,24 @@ void Scene::Tick(float realDt) {
     FlushDestroys();
 }
 
+void Scene::BroadcastApplicationFocus(bool hasFocus) {
+    const size_t count = m_Components.size();
+    for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
+        if (Component* c = m_Components[i]; c != nullptr && !c->IsDestroying() && c->m_Awoken) {
+            c->OnApplicationFocus(hasFocus);
+        }
+    }
+}
+
+void Scene::BroadcastApplicationQuit() {
+    const size_t count = m_Components.size();
+    for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
+        if (Component* c = m_Components[i]; c != nullptr && !c->IsDestroying() && c->m_Awoken) {
+            c->OnApplicationQuit();
+        }
+    }
+}
+
 void Scene::Clear() {
     if (m_Clearing) {
         return;

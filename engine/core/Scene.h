@@ -66,6 +66,10 @@ public:
     // Delivers a message now to every component of the named root object. True when one handled it.
     bool SendMessage(std::string_view target, std::string_view method, std::string_view argument);
 
+    // Tells every live component that the application lost or regained focus, or is quitting.
+    void BroadcastApplicationFocus(bool hasFocus);
+    void BroadcastApplicationQuit();
+
     // Destroys every object at once (end of the game, tests).
     void Clear();
 

@@ -14,6 +14,8 @@ struct SystemInfo {
     int screenHeight = 1280;     // pixels
     float screenDpi = 320.0f;
     std::string deviceModel;
+    // The folder where the game keeps its save and files (the app's files dir on a phone).
+    std::string persistentDataPath;
 
     static SystemInfo& Current();
 };

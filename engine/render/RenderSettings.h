@@ -1,0 +1,18 @@
+// RenderSettings: scene-wide rendering values the game changes at run time (fog, shadows).
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct RenderSettings {
+    static inline bool fog = true;
+    static inline glm::vec4 fogColor{0.98f, 0.86f, 0.76f, 1.0f};
+    static inline float fogStartDistance = 30.0f;
+    static inline float fogEndDistance = 120.0f;
+    static inline glm::vec4 ambientLight{0.55f, 0.55f, 0.6f, 1.0f};
+    // Distance from the camera up to which real-time shadows are drawn.
+    static inline float shadowDistance = 50.0f;
+};
+
+}  // namespace engine

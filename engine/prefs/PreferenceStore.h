@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,8 @@ public:
     // Opens (or creates) the store at `file`. A file that is not a readable store is moved aside
     // (renamed with a ".damaged-<time>" suffix, logged) and a fresh store is created in its place.
     // Returns nothing only when no store can be made at all (unwritable folder); the error says why.
-    static std::optional<PreferenceStore> Open(const std::filesystem::path& file, std::string* error = nullptr);
+    static std::optional<PreferenceStore> Open(const std::filesystem::path& file,
+                                               std::string* error = nullptr);
     // A store that lives in memory only (tests, tools).
     static PreferenceStore OpenInMemory();
 
@@ -47,6 +49,38 @@ public:
     const std::filesystem::path& path() const { return m_Path; }
     // SQLite's integrity check of the file; "ok" when sound.
     std::string IntegrityCheck() const;
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+    };
+    using Db = std::unique_ptr<sqlite3, DbCloser>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    enum class OpenResult { Ready, Damaged, Failed };
+
+    PreferenceStore() = default;
+    // Opens `file` (creating it when `create`), checks it and prepares the statements. Damaged means
+    // the file is there but is not a store this code can read; Failed means SQLite itself failed.
+    OpenResult OpenFile(const std::filesystem::path& file, bool create, std::string* reason);
+    bool PrepareStatements(std::string* reason);
+    void Close();
+    // Runs a prepared statement that binds only a key: true when it gave a row, false (logged) on failure.
+    bool RunKeyed(sqlite3_stmt* statement, std::string_view key, const char* what) const;
+    void SetValue(std::string_view key, int kind, int64_t intValue, double realValue, std::string_view text);
+
+    std::filesystem::path m_Path;
+    // Statements are declared after the connection so they are finalized first.
+    Db m_Db;
+    Statement m_Get;
+    Statement m_Set;
+    Statement m_Has;
+    Statement m_Delete;
+    Statement m_DeleteAll;
+    Statement m_All;
+    Statement m_Integrity;
 };
 
 }  // namespace engine

@@ -1,1 +1,0 @@
-// Content library anchor; real content registers its templates from here.

@@ -1,0 +1,187 @@
+#include "engine/app/Application.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/SystemInfo.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+
+std::optional<Application> Application::Create(const ApplicationDef& def, std::string* error) {
+    Application app;
+    app.m_Def = def;
+    if (def.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        if (error) {
+            *error = std::string("SDL could not start its video: ") + SDL_GetError();
+        }
+        return std::nullopt;
+    }
+    app.m_OwnsSdl = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    const int width = def.headless ? 720 : def.windowWidth;
+    const int height = def.headless ? 1280 : def.windowHeight;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!def.headless) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    }
+    app.m_Window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, flags);
+    if (app.m_Window == nullptr) {
+        if (error) {
+            *error = std::string("SDL could not open the window: ") + SDL_GetError();
+        }
+        return std::nullopt;
+    }
+    app.m_GlContext = SDL_GL_CreateContext(app.m_Window);
+    if (app.m_GlContext == nullptr) {
+        if (!def.headless) {
+            if (error) {
+                *error = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
+            }
+            return std::nullopt;
+        }
+        Log::Info("video: no OpenGL ES context ({}); running without drawing", SDL_GetError());
+    } else {
+        SDL_GL_SetSwapInterval(def.fixedDt > 0.0f || def.headless ? 0 : 1);
+        if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+            app.m_GlRenderer = name;
+        }
+        Log::Debug("video: {} ({})", app.m_GlRenderer, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    }
+
+    int drawW = width;
+    int drawH = height;
+    if (app.m_GlContext != nullptr) {
+        SDL_GL_GetDrawableSize(app.m_Window, &drawW, &drawH);
+    }
+    Screen::SetSize(drawW, drawH);
+    SystemInfo& info = SystemInfo::Current();
+    info.screenWidth = drawW;
+    info.screenHeight = drawH;
+    info.systemMemorySize = SDL_GetSystemRAM();
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
+        info.screenDpi = ddpi;
+    }
+    if (app.m_GlContext != nullptr) {
+        GLint major = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        GLint minor = 0;
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        // A GLES 3.2 context offers geometry and tessellation stages: shader-model-5 class.
+        info.graphicsShaderLevel = major >= 3 ? (minor >= 2 ? 50 : (minor == 1 ? 45 : 35)) : 30;
+    }
+
+    if (app.m_GlContext != nullptr) {
+        SDL_Window* window = app.m_Window;
+        Screen::SetCaptureHandler([window](std::vector<uint8_t>& rgb, int& w, int& h) {
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* src = rgba.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
+                uint8_t* dst = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+                for (int x = 0; x < w; ++x) {
+                    dst[x * 3 + 0] = src[x * 4 + 0];
+                    dst[x * 3 + 1] = src[x * 4 + 1];
+                    dst[x * 3 + 2] = src[x * 4 + 2];
+                }
+            }
+            return glGetError() == GL_NO_ERROR;
+        });
+    }
+    return app;
+}
+
+Application::Application(Application&& other) noexcept
+    : m_Def(std::move(other.m_Def)),
+      m_Window(std::exchange(other.m_Window, nullptr)),
+      m_GlContext(std::exchange(other.m_GlContext, nullptr)),
+      m_GlRenderer(std::move(other.m_GlRenderer)),
+      m_QuitRequested(other.m_QuitRequested),
+      m_OwnsSdl(std::exchange(other.m_OwnsSdl, false)),
+      m_Frames(other.m_Frames) {}
+
+Application::~Application() {
+    if (m_GlContext != nullptr) {
+        Screen::SetCaptureHandler({});
+        SDL_GL_DeleteContext(m_GlContext);
+    }
+    if (m_Window != nullptr) {
+        SDL_DestroyWindow(m_Window);
+    }
+    if (m_OwnsSdl) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    }
+}
+
+void Application::Present() {
+    if (m_GlContext == nullptr) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    Screen::SetSize(w, h);
+    glViewport(0, 0, w, h);
+    const glm::vec4 c = RenderSettings::fogColor;
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(m_Window);
+}
+
+void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick) {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!m_QuitRequested && (m_Def.maxFrames == 0 || m_Frames < m_Def.maxFrames)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    m_QuitRequested = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        scene.BroadcastApplicationFocus(false);
+                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        scene.BroadcastApplicationFocus(true);
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (m_QuitRequested) {
+            break;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float realDt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        if (beforeTick) {
+            beforeTick(m_Frames);
+        }
+        scene.Tick(m_Def.fixedDt > 0.0f ? m_Def.fixedDt : realDt);
+        Present();
+        ++m_Frames;
+    }
+    scene.BroadcastApplicationQuit();
+}
+
+}  // namespace engine

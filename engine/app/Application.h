@@ -1,0 +1,62 @@
+// Application: the SDL2 platform loop. Opens a portrait window (or an offscreen surface when headless)
+// with an OpenGL ES 3 context, maps input, paces frames and ticks the scene.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class Scene;
+
+struct ApplicationDef {
+    std::string title = "Contour Run";
+    // The design frame is 720 x 1280; the desktop window shows it at this size.
+    int windowWidth = 405;
+    int windowHeight = 720;
+    bool headless = false;
+    // Seconds per frame; 0 means real time (vsync-paced).
+    float fixedDt = 0.0f;
+    // Stop after this many frames; 0 runs until the window closes.
+    int64_t maxFrames = 0;
+};
+
+class Application {
+public:
+    // Brings up SDL video and a GL ES 3 context. Headless runs use SDL's offscreen driver; when no GL
+    // context can be had there, the game still runs without drawing (logged once). Fails (with the
+    // reason in `error`) only for a windowed run that cannot open its window.
+    static std::optional<Application> Create(const ApplicationDef& def, std::string* error);
+
+    Application(Application&& other) noexcept;
+    Application& operator=(Application&&) = delete;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    // Runs frames until the window closes, the frame limit is reached or Quit() is called. `beforeTick`
+    // runs every frame before the scene's tick (input forwarding, probes).
+    void Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick = {});
+    void Quit() { m_QuitRequested = true; }
+    bool HasGl() const { return m_GlContext != nullptr; }
+    int64_t FramesRun() const { return m_Frames; }
+    const std::string& GlRenderer() const { return m_GlRenderer; }
+
+private:
+    Application() = default;
+    void Present();
+
+    ApplicationDef m_Def;
+    SDL_Window* m_Window = nullptr;
+    void* m_GlContext = nullptr;
+    std::string m_GlRenderer;
+    bool m_QuitRequested = false;
+    bool m_OwnsSdl = false;
+    int64_t m_Frames = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,498 @@
+// PreferenceStore: saved progress in one SQLite table of (key, kind, value). Every operation runs one
+// statement prepared at open; a file that cannot be read as a store is kept aside, never deleted.
+#include "engine/prefs/PreferenceStore.h"
+
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kMemoryPath = ":memory:";
+
+// Value kinds as stored in the kind column.
+constexpr int kKindInt = 0;
+constexpr int kKindFloat = 1;
+constexpr int kKindText = 2;
+
+// The CHECK keeps kind and the stored type in step, so a read never has to guess.
+constexpr const char* kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"
+    " value NOT NULL,"
+    " CHECK ((kind = 0 AND typeof(value) = 'integer') OR (kind = 1 AND typeof(value) = 'real')"
+    "        OR (kind = 2 AND typeof(value) = 'text'))"
+    ") WITHOUT ROWID;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+
+// Resets a statement (ending its read transaction) and drops its bindings when the call is done.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : m_Statement(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(m_Statement);
+        sqlite3_clear_bindings(m_Statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* m_Statement;
+};
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // A null data pointer would bind SQL NULL; an empty view must stay an empty text.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (text == nullptr) {
+        return {};
+    }
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+bool IsDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a fixed set-up statement and returns its first column of the first row as text.
+int QueryOne(sqlite3* db, const char* sql, std::string* result, std::string* reason) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
+    if (rc != SQLITE_OK) {
+        *reason = fmt::format("{}: {}", sql, sqlite3_errmsg(db));
+        return rc;
+    }
+    rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW) {
+        *result = ColumnText(statement.get(), 0);
+        return SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE) {
+        result->clear();
+        return SQLITE_OK;
+    }
+    *reason = fmt::format("{}: {}", sql, sqlite3_errmsg(db));
+    return rc;
+}
+
+bool PathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Renames `file` and its WAL companions to "<file>.damaged-<unix time>" (plus "-wal" / "-shm", so the
+// set stays one database that can be opened for recovery). Returns the new name of the main file.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string* error) {
+    const std::string base = file.string() + ".damaged-" + std::to_string(std::time(nullptr));
+    std::string target = base;
+    for (int n = 2; PathExists(target) || PathExists(target + "-wal") || PathExists(target + "-shm"); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        *error = fmt::format("cannot rename '{}' to '{}': {}", file.string(), target, ec.message());
+        return std::nullopt;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path companion = file.string() + suffix;
+        if (!PathExists(companion)) {
+            continue;
+        }
+        fs::rename(companion, target + suffix, ec);
+        if (ec) {
+            // A stale log left beside the new store would be replayed into it: never go on with one.
+            *error = fmt::format("cannot rename '{}' aside: {}", companion.string(), ec.message());
+            return std::nullopt;
+        }
+    }
+    return fs::path(target);
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept = default;
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept = default;
+PreferenceStore::~PreferenceStore() = default;
+
+std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file, std::string* error) {
+    auto fail = [error](std::string text) -> std::optional<PreferenceStore> {
+        if (error != nullptr) {
+            *error = std::move(text);
+        }
+        return std::nullopt;
+    };
+    if (file.empty() || !file.has_filename()) {
+        return fail(fmt::format("'{}' is not a file path", file.string()));
+    }
+    std::error_code ec;
+    const fs::path parent = file.parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec) {
+            return fail(fmt::format("cannot create folder '{}': {}", parent.string(), ec.message()));
+        }
+    }
+    const fs::file_status status = fs::status(file, ec);
+    const bool existed = fs::exists(status);
+    if (existed && !fs::is_regular_file(status)) {
+        return fail(fmt::format("'{}' exists but is not a regular file", file.string()));
+    }
+
+    PreferenceStore store;
+    std::string reason;
+    OpenResult result = store.OpenFile(file, !existed, &reason);
+    if (result == OpenResult::Ready) {
+        return store;
+    }
+    if (result == OpenResult::Failed) {
+        return fail(fmt::format("cannot open '{}': {}", file.string(), reason));
+    }
+
+    store.Close();
+    std::string moveError;
+    std::optional<fs::path> movedTo = MoveAside(file, &moveError);
+    if (!movedTo) {
+        return fail(fmt::format("'{}' is not a usable store ({}) and {}", file.string(), reason, moveError));
+    }
+    Log::Warning("prefs: '{}' is not a usable store ({}); moved it to '{}' and started a fresh one",
+                 file.string(), reason, movedTo->string());
+    std::string freshReason;
+    if (store.OpenFile(file, true, &freshReason) != OpenResult::Ready) {
+        return fail(fmt::format("cannot create a fresh store at '{}': {}", file.string(), freshReason));
+    }
+    return store;
+}
+
+PreferenceStore PreferenceStore::OpenInMemory() {
+    PreferenceStore store;
+    std::string reason;
+    if (store.OpenFile(kMemoryPath, true, &reason) != OpenResult::Ready) {
+        // Only an allocation failure gets here; the empty store reads defaults and drops writes.
+        Log::Error("prefs: cannot open an in-memory store: {}", reason);
+        store.Close();
+    }
+    return store;
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::path& file, bool create,
+                                                      std::string* reason) {
+    Close();
+    m_Path = file;
+    const bool inMemory = file == kMemoryPath;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    m_Db.reset(raw);
+    if (rc != SQLITE_OK) {
+        *reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    sqlite3* db = m_Db.get();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must not fold its log into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!inMemory && sqlite3_db_readonly(db, "main") == 1) {
+        *reason = "the file is read-only";
+        return OpenResult::Failed;
+    }
+
+    auto query = [&](const char* sql, std::string* out) -> std::optional<OpenResult> {
+        int code = QueryOne(db, sql, out, reason);
+        if (code == SQLITE_OK) {
+            return std::nullopt;
+        }
+        return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    std::string check;
+    if (auto bad = query("PRAGMA quick_check", &check)) {
+        return *bad;
+    }
+    if (check != "ok") {
+        *reason = "quick_check: " + check;
+        return OpenResult::Damaged;
+    }
+    std::string version;
+    std::string tables;
+    if (auto bad = query("PRAGMA user_version", &version)) {
+        return *bad;
+    }
+    if (auto bad = query("SELECT count(*) FROM sqlite_master", &tables)) {
+        return *bad;
+    }
+
+    const bool fresh = version == "0" && tables == "0";
+    if (!fresh && version != std::to_string(kSchemaVersion)) {
+        *reason = fmt::format("schema version {} with {} tables, expected version {}", version, tables,
+                              kSchemaVersion);
+        return OpenResult::Damaged;
+    }
+    if (fresh) {
+        char* message = nullptr;
+        rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            *reason =
+                fmt::format("creating the table: {}", message != nullptr ? message : sqlite3_errstr(rc));
+            sqlite3_free(message);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+    }
+    if (!PrepareStatements(reason)) {
+        int code = sqlite3_errcode(db) & 0xff;
+        // A statement that does not fit the tables means a schema this code cannot read.
+        return code == SQLITE_ERROR || IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+
+    // Only a file known to be ours is switched to the write-ahead log.
+    std::string mode;
+    if (auto bad = query("PRAGMA journal_mode = WAL", &mode)) {
+        return *bad;
+    }
+    if (!inMemory && mode != "wal") {
+        Log::Warning("prefs: '{}' cannot use a write-ahead log, journal mode is '{}'", file.string(), mode);
+    }
+    if (auto bad = query("PRAGMA synchronous = NORMAL", &mode)) {
+        return *bad;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenResult::Ready;
+}
+
+bool PreferenceStore::PrepareStatements(std::string* reason) {
+    struct Entry {
+        Statement* statement;
+        const char* sql;
+    };
+    const Entry entries[] = {
+        {&m_Get, "SELECT kind, value FROM prefs WHERE key = ?1"},
+        {&m_Set,
+         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&m_Has, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&m_Delete, "DELETE FROM prefs WHERE key = ?1"},
+        {&m_DeleteAll, "DELETE FROM prefs"},
+        {&m_All, "SELECT key, kind, value FROM prefs ORDER BY key"},
+        {&m_Integrity, "PRAGMA integrity_check"},
+    };
+    for (const Entry& entry : entries) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(m_Db.get(), entry.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+            SQLITE_OK) {
+            *reason = fmt::format("preparing '{}': {}", entry.sql, sqlite3_errmsg(m_Db.get()));
+            return false;
+        }
+        entry.statement->reset(raw);
+    }
+    return true;
+}
+
+void PreferenceStore::Close() {
+    m_Get.reset();
+    m_Set.reset();
+    m_Has.reset();
+    m_Delete.reset();
+    m_DeleteAll.reset();
+    m_All.reset();
+    m_Integrity.reset();
+    m_Db.reset();
+}
+
+bool PreferenceStore::RunKeyed(sqlite3_stmt* statement, std::string_view key, const char* what) const {
+    if (statement == nullptr) {
+        return false;
+    }
+    StatementUse use(statement);
+    int rc = BindText(statement, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        Log::Warning("prefs: {} '{}' failed in '{}': {}", what, key, m_Path.string(),
+                     sqlite3_errmsg(m_Db.get()));
+        return false;
+    }
+    return rc == SQLITE_ROW;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    sqlite3_stmt* statement = m_Get.get();
+    if (statement == nullptr) {
+        return defaultValue;
+    }
+    StatementUse use(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
+        return defaultValue;
+    }
+    if (sqlite3_column_int(statement, 0) != kKindInt || sqlite3_column_type(statement, 1) != SQLITE_INTEGER) {
+        return defaultValue;
+    }
+    const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+    if (value < INT_MIN || value > INT_MAX) {
+        return defaultValue;
+    }
+    return static_cast<int>(value);
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    sqlite3_stmt* statement = m_Get.get();
+    if (statement == nullptr) {
+        return defaultValue;
+    }
+    StatementUse use(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
+        return defaultValue;
+    }
+    if (sqlite3_column_int(statement, 0) != kKindFloat || sqlite3_column_type(statement, 1) != SQLITE_FLOAT) {
+        return defaultValue;
+    }
+    return static_cast<float>(sqlite3_column_double(statement, 1));
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    sqlite3_stmt* statement = m_Get.get();
+    if (statement == nullptr) {
+        return std::string(defaultValue);
+    }
+    StatementUse use(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
+        return std::string(defaultValue);
+    }
+    if (sqlite3_column_int(statement, 0) != kKindText || sqlite3_column_type(statement, 1) != SQLITE_TEXT) {
+        return std::string(defaultValue);
+    }
+    return ColumnText(statement, 1);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    SetValue(key, kKindInt, value, 0.0, {});
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        // SQLite would store NaN as NULL; keep the previous value instead of a broken one.
+        Log::Warning("prefs: refusing to store NaN under '{}'", key);
+        return;
+    }
+    SetValue(key, kKindFloat, 0, static_cast<double>(value), {});
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    SetValue(key, kKindText, 0, 0.0, value);
+}
+
+void PreferenceStore::SetValue(std::string_view key, int kind, int64_t intValue, double realValue,
+                               std::string_view text) {
+    sqlite3_stmt* statement = m_Set.get();
+    if (statement == nullptr) {
+        return;
+    }
+    StatementUse use(statement);
+    int rc = BindText(statement, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_bind_int(statement, 2, kind);
+    }
+    if (rc == SQLITE_OK) {
+        if (kind == kKindInt) {
+            rc = sqlite3_bind_int64(statement, 3, intValue);
+        } else if (kind == kKindFloat) {
+            rc = sqlite3_bind_double(statement, 3, realValue);
+        } else {
+            rc = BindText(statement, 3, text);
+        }
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Warning("prefs: writing '{}' failed in '{}': {}", key, m_Path.string(),
+                     sqlite3_errmsg(m_Db.get()));
+    }
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return RunKeyed(m_Has.get(), key, "looking up");
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    RunKeyed(m_Delete.get(), key, "deleting");
+}
+
+void PreferenceStore::DeleteAll() {
+    sqlite3_stmt* statement = m_DeleteAll.get();
+    if (statement == nullptr) {
+        return;
+    }
+    StatementUse use(statement);
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        Log::Warning("prefs: clearing '{}' failed: {}", m_Path.string(), sqlite3_errmsg(m_Db.get()));
+    }
+}
+
+std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::All() const {
+    std::vector<std::pair<std::string, Value>> entries;
+    sqlite3_stmt* statement = m_All.get();
+    if (statement == nullptr) {
+        return entries;
+    }
+    StatementUse use(statement);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::string key = ColumnText(statement, 0);
+        const int kind = sqlite3_column_int(statement, 1);
+        const int type = sqlite3_column_type(statement, 2);
+        if (kind == kKindInt && type == SQLITE_INTEGER) {
+            entries.emplace_back(std::move(key),
+                                 Value{static_cast<int64_t>(sqlite3_column_int64(statement, 2))});
+        } else if (kind == kKindFloat && type == SQLITE_FLOAT) {
+            entries.emplace_back(std::move(key), Value{sqlite3_column_double(statement, 2)});
+        } else if (kind == kKindText && type == SQLITE_TEXT) {
+            entries.emplace_back(std::move(key), Value{ColumnText(statement, 2)});
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Warning("prefs: listing '{}' failed: {}", m_Path.string(), sqlite3_errmsg(m_Db.get()));
+    }
+    return entries;
+}
+
+std::string PreferenceStore::IntegrityCheck() const {
+    sqlite3_stmt* statement = m_Integrity.get();
+    if (statement == nullptr) {
+        return "no database is open";
+    }
+    StatementUse use(statement);
+    std::string report;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!report.empty()) {
+            report += '\n';
+        }
+        report += ColumnText(statement, 0);
+    }
+    if (rc != SQLITE_DONE) {
+        return fmt::format("integrity check failed: {}", sqlite3_errmsg(m_Db.get()));
+    }
+    return report;
+}
+
+}  // namespace engine

@@ -1,0 +1,288 @@
+#include "game/flow/GameManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/render/RenderSettings.h"
+#include "game/camera/GameCamera.h"
+#include "game/data/Csv.h"
+#include "game/data/CsvUtils.h"
+#include "game/data/GlobalCsv.h"
+#include "game/data/Role.h"
+#include "game/flow/ModeManager.h"
+#include "game/obstacles/FxManager.h"
+#include "game/platform/FlurryEvent.h"
+#include "game/platform/FlurryTitle.h"
+#include "game/platform/Platform.h"
+#include "game/platform/QualityManager.h"
+#include "game/progress/LocalDataManager.h"
+#include "game/runner/Player.h"
+#include "game/track/CacheManager.h"
+#include "game/track/WorldGenerator.h"
+#include "game/ui/screens/GameMenu.h"
+#include "game/ui/screens/HandItem.h"
+#include "game/ui/shell/ShellManager.h"
+
+namespace {
+
+std::unique_ptr<Csv> g_Tables;
+
+int StoredLevel() { return LocalDataManager::GetLocalData(LocalDataType::Level, 1); }
+
+void LogLevelEvent(const char* event, int level) {
+    if (level <= 499) {
+        Platform::FlurryLogEventMap(FlurryTitle::Level, std::string(event) + std::to_string(level / 50),
+                                    std::to_string(level));
+    }
+}
+
+void SetHandShown(bool shown) {
+    ShellManager* shell = ShellManager::Instance;
+    if (shell == nullptr) {
+        return;
+    }
+    if (HandItem* hand = shell->handItem.Get()) {
+        shown ? hand->Show() : hand->Hide();
+    }
+}
+
+}  // namespace
+
+Csv* GameManager::Tables() { return g_Tables.get(); }
+
+void GameManager::Awake() {
+    Instance = this;
+    modeManager = GetComponent<ModeManager>();
+    worldGenerator = GetComponent<WorldGenerator>();
+    fxManager = GetComponent<FxManager>();
+    cacheManager = GetComponent<CacheManager>();
+    if (engine::GameObject* root = gameObject().FindChild("LightRoot")) {
+        lightRoot = root;
+        lightDir = root->GetChild(0);
+    }
+    // Forces the sunny shaders to be applied once, then the stored level's look.
+    nowIsSnow = true;
+    ChangeShaderToSnow(false);
+    ResetColor();
+}
+
+void GameManager::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+void GameManager::Start() { Init(); }
+
+void GameManager::Init() {
+    InitCsv();
+    FirstInit();
+    InitPlayer();
+    if (fxManager != nullptr) {
+        fxManager->Init();
+    }
+    if (cacheManager != nullptr) {
+        cacheManager->Init();
+    }
+    if (worldGenerator != nullptr) {
+        worldGenerator->Generate(StoredLevel());
+    }
+}
+
+void GameManager::InitCsv() {
+    CsvUtils::Reset();
+    GlobalCsv::Reset();
+    auto tables = std::make_unique<Csv>();
+    CsvUtils::Load(tables.get());
+    GlobalCsv::Load(tables.get());
+    g_Tables = std::move(tables);
+}
+
+void GameManager::FirstInit() {
+    if (LocalDataManager::GetLocalData(LocalDataType::IsFirst, 0) == 0) {
+        LocalDataManager::SetLocalData(LocalDataType::IsFirst, 1);
+        CsvUtils::InitFirst();
+        Platform::FlurryLogEventMap(FlurryTitle::Device, FlurryEvent::Device,
+                                    QualityName(QualityManager::CurrentQuality()));
+    }
+    if (LocalDataManager::GetLocalData(LocalDataType::RoleId, -1) == -1) {
+        CsvUtils::InitFirst();  // repairs a store that lost the selected role
+    }
+}
+
+void GameManager::InitPlayer() {
+    if (Player* old = player.Get()) {
+        if (fxManager != nullptr) {
+            fxManager->SetFxParent(false);
+        }
+        // The old model leaves the scene at the end of this frame; it must no longer count as the runner.
+        old->SetFollowerEnabled(false);
+        engine::Destroy(&old->gameObject());
+        player.Reset();
+    }
+    const int roleId = LocalDataManager::GetLocalData(LocalDataType::RoleId, 1);
+    const Role* role = CsvUtils::GetRole(roleId);
+    const engine::Prefab* prefab = role ? engine::Resources::Load("Actor/" + role->resource) : nullptr;
+    if (prefab == nullptr && roleId != 1) {
+        // Only damaged data gets here: the store holds role ids taken from the Role table.
+        engine::Log::Warning("role {} has no record or model; using role 1", roleId);
+        role = CsvUtils::GetRole(1);
+        prefab = role ? engine::Resources::Load("Actor/" + role->resource) : nullptr;
+    }
+    if (prefab == nullptr) {
+        engine::Log::Error("no model for role {}: the runner cannot be created", roleId);
+        return;
+    }
+    engine::GameObject* model = engine::Instantiate(prefab);
+    model->transform().localPosition = glm::vec3(0.0f);
+    model->transform().localScale = glm::vec3(1.0f);
+    player = model->AddComponent<Player>();
+    if (fxManager != nullptr) {
+        fxManager->SetFxParent(true);
+    }
+}
+
+void GameManager::SetState(E_State value) {
+    state = value;
+    if (value == E_State::GAME) {
+        GameInit();
+    }
+}
+
+void GameManager::GameInit() {
+    const int level = StoredLevel();
+    if (modeManager != nullptr) {
+        modeManager->Init();
+    }
+    if (isFirstBuild) {
+        isFirstBuild = false;  // the start-up track serves this run
+    } else if (worldGenerator != nullptr) {
+        worldGenerator->Generate(level);
+    }
+    if (Player* p = player.Get()) {
+        p->StartMove();
+    }
+    if (fxManager != nullptr) {
+        fxManager->ResetFx();
+    }
+    if (GameCamera::Instance != nullptr && GameCamera::Instance->cameraBehaviour != nullptr) {
+        GameCamera::Instance->cameraBehaviour->Switch3RD(0);
+    }
+    isStopCheck = false;
+    isInHole = false;
+    LogLevelEvent(FlurryEvent::LevelStart, level);
+    const int lastStart = LocalDataManager::GetLocalData(LocalDataType::LevelStart, -1);
+    if (lastStart == level) {
+        LogLevelEvent(FlurryEvent::LevelRestart, level);
+    } else {
+        LocalDataManager::SetLocalData(LocalDataType::LevelStart, level);
+    }
+}
+
+void GameManager::StartFail() {
+    if (GameCamera::Instance != nullptr && GameCamera::Instance->cameraBehaviour != nullptr) {
+        GameCamera::Instance->cameraBehaviour->SwitchFail();
+    }
+    if (Player* p = player.Get()) {
+        p->StartFail();
+    }
+    if (modeManager != nullptr) {
+        modeManager->LoseGame();
+    }
+}
+
+void GameManager::ResetToPlay() {
+    if (Player* p = player.Get()) {
+        p->Retry();
+    }
+}
+
+void GameManager::StartJump() {
+    if (Player* p = player.Get()) {
+        p->StartJump();
+    }
+}
+
+bool GameManager::IsPlayerOver() const {
+    const Player* p = player.Get();
+    if (p == nullptr || worldGenerator == nullptr) {
+        return false;
+    }
+    return glm::distance(worldGenerator->endPoint, p->transform().position()) < 0.5f;
+}
+
+void GameManager::ShowRetry() {
+    isRetry = true;
+    SetHandShown(true);
+    ResetToPlay();
+}
+
+void GameManager::HideRetry() {
+    isRetry = false;
+    if (Player* p = player.Get()) {
+        p->SetFollowerEnabled(true);
+    }
+    SetHandShown(false);
+    if (ShellManager::Instance != nullptr) {
+        if (GameMenu* menu = ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu)) {
+            menu->ShowAll();
+        }
+    }
+}
+
+void GameManager::Update() {
+    if (!isFirstLogin) {
+        return;
+    }
+    ++hideFakeNum;
+    if (Platform::GetTimeLeft() <= 0 && hideFakeNum >= 30) {
+        isFirstLogin = false;
+        Platform::HideFakeLoading();
+        Platform::ShowAdsBanner();
+    }
+}
+
+bool GameManager::IsSnowScene(bool isAfter) const {
+    const int v = StoredLevel() - (isAfter ? 1 : 0);
+    return (v & 3) == 0;
+}
+
+bool GameManager::IsAdReward() const {
+    const int level = StoredLevel();
+    if (level <= 6) {
+        return level == 3;
+    }
+    return (level + 1) % 4 == 0;
+}
+
+bool GameManager::IsCardReward(bool isAfter) const {
+    const int v = StoredLevel() - (isAfter ? 1 : 0);
+    if (v <= 5) {
+        return v != 2 && v != 4;
+    }
+    return v % 4 == 1 || v % 4 == 3;
+}
+
+// The shared materials of the two looks join these operations with the renderer; the flag, the fog and
+// the sprint blend are the state the rest of the game reads.
+void GameManager::ChangeShaderToSnow(bool isSnow) {
+    if (nowIsSnow == isSnow) {
+        return;
+    }
+    nowIsSnow = isSnow;
+}
+
+void GameManager::ChangeSnow() { ChangeShaderToSnow(IsSnowScene(false)); }
+
+void GameManager::ResetColor() {
+    ChangeSnow();
+    engine::RenderSettings::fogColor = fogColor0;
+}
+
+void GameManager::SetColor(float ratio) {
+    ratio = std::clamp(ratio, 0.0f, 1.0f);
+    engine::RenderSettings::fogColor = glm::mix(fogColor0, fogColor1, ratio);
+}

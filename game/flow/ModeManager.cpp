@@ -1,0 +1,36 @@
+#include "game/flow/ModeManager.h"
+
+#include "game/flow/NormalMode.h"
+
+void ModeManager::Start() { EnsureModes(); }
+
+void ModeManager::EnsureModes() {
+    if (modeMap.empty()) {
+        modeMap.emplace(E_ModeType::Normal, std::make_unique<NormalMode>());
+    }
+}
+
+void ModeManager::Update() {
+    if (current != nullptr && current->IsOver()) {
+        current->EndGame();
+    }
+}
+
+void ModeManager::Init() {
+    EnsureModes();  // a run may be set up before this component's first frame
+    type = E_ModeType::Normal;
+    current = modeMap[type].get();
+    current->Init();
+}
+
+void ModeManager::EndGame() {
+    if (current != nullptr) {
+        current->EndGame();
+    }
+}
+
+void ModeManager::LoseGame() {
+    if (current != nullptr) {
+        current->LoseGame();
+    }
+}

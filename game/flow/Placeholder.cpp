@@ -1,1 +1,0 @@
-// game library anchor

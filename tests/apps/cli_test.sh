@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The game's command line end to end: a headless start-up writes the first-launch progress, a second
+# launch logs no second device event, `progress --set` edits only keys the game uses, and a damaged
+# table stops start-up with one message naming the file and line while the save stays as it was.
+set -uo pipefail
+game=$1
+tables=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0 passes=0
+check() {  # check NAME CONDITION...
+  local name=$1
+  shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+contains() { grep -qF -- "$2" <<<"$1"; }
+
+data="$work/data"
+"$game" --headless --frames 40 --data-dir "$data" --seed 3 >"$work/out1" 2>"$work/err1"
+check "first launch exits 0" test $? -eq 0
+progress=$("$game" progress --data-dir "$data")
+check "progress after first launch" contains "$progress" '"IsFirst":1'
+check "role 1 selected" contains "$progress" '"RoleId":1'
+check "role 1 owned" contains "$progress" '"RoleFlag1":1'
+check "device event on first launch" grep -q "analytics: Device device" "$work/err1"
+"$game" --headless --frames 40 --data-dir "$data" >"$work/out2" 2>"$work/err2"
+check "second launch exits 0" test $? -eq 0
+check "no second device event" bash -c "! grep -q 'analytics: Device' '$work/err2'"
+
+"$game" progress --data-dir "$data" --set Money=500 --set RoleFlag3=1 >"$work/set" 2>&1
+check "set ints" contains "$(cat "$work/set")" '"Money":500'
+"$game" progress --data-dir "$data" --set Exp=1 >"$work/bad1" 2>&1
+check "unused key refused" test $? -ne 0
+"$game" progress --data-dir "$data" --set Money=lots >"$work/bad2" 2>&1
+check "non-number refused" test $? -ne 0
+check "refused edits change nothing" contains "$("$game" progress --data-dir "$data")" '"Money":500'
+
+# Damaged tables: each case breaks one table in a copy of the shipped ones.
+damage() {  # damage CASE TABLE LINE_TEXT
+  local dir="$work/tables-$1"
+  rm -rf "$dir" && cp -r "$tables" "$dir"
+  printf '%s\r\n' "$3" >>"$dir/$2.csv"
+  echo "$dir"
+}
+before=$(sha256sum "$data/progress.db" | cut -d' ' -f1)
+for spec in "fields|Role|40,Role40" "number|Box|12,tall,1.0" "repeat|Card|1,2"; do
+  IFS='|' read -r name table line <<<"$spec"
+  dir=$(damage "$name" "$table" "$line")
+  "$game" --headless --frames 5 --data-dir "$data" --content-dir "$dir" >"$work/dmg.out" 2>"$work/dmg.err"
+  status=$?
+  check "damaged $name: exit non-zero" test $status -ne 0
+  check "damaged $name: one message naming $table.csv and its line" \
+    test "$(grep -cE "$table\.csv:[0-9]+:" "$work/dmg.err")" -eq 1
+done
+after=$(sha256sum "$data/progress.db" | cut -d' ' -f1)
+check "save untouched by a damaged start-up" test "$before" = "$after"
+
+echo "cli: $passes passed, $failures failed"
+exit $((failures > 0))

@@ -1,0 +1,108 @@
+// Quality tiers: the device classification table, computing it once, forcing it, and what a tier sets.
+#include <gtest/gtest.h>
+
+#include "engine/core/SystemInfo.h"
+#include "engine/render/RenderSettings.h"
+#include "game/platform/QualityManager.h"
+
+namespace {
+
+class QualityManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = engine::SystemInfo::Current();
+        savedShadow = engine::RenderSettings::shadowDistance;
+        QualityManager::Reset();
+    }
+    void TearDown() override {
+        engine::SystemInfo::Current() = saved;
+        engine::RenderSettings::shadowDistance = savedShadow;
+        QualityManager::Reset();
+    }
+    static void SetDevice(int mem, int shader, int gmem, int width) {
+        engine::SystemInfo& info = engine::SystemInfo::Current();
+        info.systemMemorySize = mem;
+        info.graphicsShaderLevel = shader;
+        info.graphicsMemorySize = gmem;
+        info.screenWidth = width;
+    }
+    engine::SystemInfo saved;
+    float savedShadow = 0.0f;
+};
+
+TEST_F(QualityManagerTest, ClassifiesDevices) {
+    struct Case {
+        int mem, shader, gmem, width;
+        Quality expected;
+    };
+    const Case cases[] = {
+        {4096, 45, 2048, 1080, Quality::Medium},
+        {4096, 46, 2048, 1080, Quality::High},
+        {4096, 46, 1500, 1080, Quality::Medium},
+        {4000, 30, 0, 480, Quality::Medium},
+        {3000, 47, 1501, 1080, Quality::High},
+        {2700, 47, 1501, 1080, Quality::Medium},
+        {2800, 47, 1501, 1080, Quality::High},
+        {3000, 46, 1501, 1080, Quality::Medium},
+        {3000, 40, 1000, 1080, Quality::Low},
+        {2000, 41, 1000, 1080, Quality::Medium},
+        {1999, 50, 4000, 1080, Quality::Low},
+        {1024, 45, 512, 480, Quality::Worst},
+        {1024, 45, 512, 720, Quality::Low},
+        {850, 45, 512, 720, Quality::Low},
+        {800, 45, 512, 720, Quality::Worst},
+        {0, 0, 0, 0, Quality::Worst},  // a device that reports nothing
+    };
+    for (const Case& c : cases) {
+        SetDevice(c.mem, c.shader, c.gmem, c.width);
+        QualityManager::DetectQuality();
+        EXPECT_EQ(QualityManager::currentQuality, c.expected)
+            << c.mem << " MB, shader " << c.shader << ", " << c.gmem << " MB graphics, " << c.width << " px";
+    }
+}
+
+TEST_F(QualityManagerTest, TierIsComputedOnceOnFirstUse) {
+    SetDevice(1024, 45, 512, 720);
+    EXPECT_FALSE(QualityManager::hasInit);
+    EXPECT_EQ(QualityManager::CurrentQuality(), Quality::Low);
+    EXPECT_TRUE(QualityManager::hasInit);
+    engine::SystemInfo::Current().screenWidth = 480;
+    EXPECT_EQ(QualityManager::CurrentQuality(), Quality::Low);
+}
+
+TEST_F(QualityManagerTest, ForcedTierSkipsDetection) {
+    SetDevice(800, 30, 0, 480);
+    QualityManager::Force(Quality::High);
+    EXPECT_EQ(QualityManager::CurrentQuality(), Quality::High);
+    EXPECT_TRUE(QualityManager::isShowFx());
+}
+
+TEST_F(QualityManagerTest, TierSetsShadowDistanceAndEffects) {
+    struct Case {
+        Quality tier;
+        float shadow;
+        bool fx;
+    };
+    for (const Case& c : {Case{Quality::Worst, 77.0f, false}, Case{Quality::Low, 30.0f, true},
+                          Case{Quality::Medium, 100.0f, true}, Case{Quality::High, 110.0f, true}}) {
+        engine::RenderSettings::shadowDistance = 77.0f;
+        QualityManager::Force(c.tier);
+        QualityManager::SetShadowDistance();
+        EXPECT_FLOAT_EQ(engine::RenderSettings::shadowDistance, c.shadow) << QualityName(c.tier);
+        EXPECT_EQ(QualityManager::isShowFx(), c.fx) << QualityName(c.tier);
+    }
+}
+
+TEST(QualityTest, NamesRoundTripAndUnknownNamesAreRejected) {
+    for (Quality q : {Quality::Worst, Quality::Low, Quality::Medium, Quality::High}) {
+        EXPECT_EQ(QualityFromName(QualityName(q)), q);
+    }
+    EXPECT_STREQ(QualityName(Quality::Worst), "Worst");
+    EXPECT_STREQ(QualityName(Quality::High), "High");
+    EXPECT_EQ(QualityFromName("medium"), Quality::Medium);
+    EXPECT_EQ(QualityFromName(""), std::nullopt);
+    EXPECT_EQ(QualityFromName("Highest"), std::nullopt);
+    EXPECT_EQ(QualityFromName("2"), std::nullopt);
+}
+
+}  // namespace

@@ -30,7 +30,9 @@ std::optional<std::filesystem::path> ResolveDataDir(const std::string& given, st
     return dir.lexically_normal();
 }
 
-std::filesystem::path SavePath(const std::filesystem::path& dataDir) { return dataDir / "progress.db"; }
+std::filesystem::path SavePath(const std::filesystem::path& dataDir) {
+    return dataDir / "progress.db";
+}
 
 std::filesystem::path ResolveTablesDir(const std::string& given) {
     if (!given.empty()) {

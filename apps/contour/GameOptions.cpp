@@ -2,7 +2,8 @@
 
 void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_option("--data-dir", options.dataDir, "Folder of the save (default: the user's data folder)");
-    cli.add_option("--content-dir", options.contentDir, "Folder of the ten tables to load instead of the shipped ones")
+    cli.add_option("--content-dir", options.contentDir,
+                   "Folder of the ten tables to load instead of the shipped ones")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--headless", options.headless, "Run without a window (offscreen surface)");
     cli.add_option_function<uint32_t>(

@@ -43,9 +43,10 @@ int RunGame(const GameOptions& options) {
     LocalDataManager::Bind(&*store);
     engine::Resources::MountText("data/", ResolveTablesDir(options.contentDir), ".csv");
 
-    const uint32_t seed = options.seedGiven
-                              ? options.seed
-                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint32_t seed =
+        options.seedGiven
+            ? options.seed
+            : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
     engine::Time::Reset();
 

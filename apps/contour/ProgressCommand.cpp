@@ -59,7 +59,8 @@ int RunProgressCommand(const ProgressOptions& options) {
         const std::string key = assignment.substr(0, eq);
         int value = 0;
         if (eq == std::string::npos || !IsSettableProgressKey(key)) {
-            std::fprintf(stderr, "contour progress: \"%s\" is not a key the game stores an int under\n", key.c_str());
+            std::fprintf(stderr, "contour progress: \"%s\" is not a key the game stores an int under\n",
+                         key.c_str());
             return 2;
         }
         if (!ParseInt(std::string_view(assignment).substr(eq + 1), value)) {

@@ -61,7 +61,8 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
         if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
             app.m_GlRenderer = name;
         }
-        Log::Debug("video: {} ({})", app.m_GlRenderer, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        Log::Debug("video: {} ({})", app.m_GlRenderer,
+                   reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     }
 
     int drawW = width;
@@ -96,7 +97,8 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
             rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
             for (int y = 0; y < h; ++y) {
-                const uint8_t* src = rgba.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
+                const uint8_t* src =
+                    rgba.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
                 uint8_t* dst = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
                 for (int x = 0; x < w; ++x) {
                     dst[x * 3 + 0] = src[x * 4 + 0];

@@ -13,11 +13,17 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return m_GameObject->transform(); }
+Transform& Component::transform() const {
+    return m_GameObject->transform();
+}
 
-const std::string& Component::name() const { return m_GameObject->name(); }
+const std::string& Component::name() const {
+    return m_GameObject->name();
+}
 
-bool Component::isActiveAndEnabled() const { return m_Enabled && m_GameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return m_Enabled && m_GameObject->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) {
@@ -35,7 +41,9 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::OnMessage(std::string_view, std::string_view) { return false; }
+bool Component::OnMessage(std::string_view, std::string_view) {
+    return false;
+}
 
 void Component::RunStep(RoutineSlot& slot) {
     ++m_RunDepth;
@@ -79,8 +87,9 @@ bool Component::IsRoutineRunning(RoutineId id) const {
 }
 
 int Component::RunningRoutineCount() const {
-    return static_cast<int>(std::count_if(m_Routines.begin(), m_Routines.end(),
-                                          [](const auto& slot) { return !slot->stopped && !slot->routine.Done(); }));
+    return static_cast<int>(std::count_if(m_Routines.begin(), m_Routines.end(), [](const auto& slot) {
+        return !slot->stopped && !slot->routine.Done();
+    }));
 }
 
 void Component::StepRoutines(bool endOfFramePhase) {
@@ -103,7 +112,8 @@ void Component::CollectFinished() {
 }
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {
-    m_DelayedCalls.push_back(DelayedCall{std::move(name), Time::time() + static_cast<double>(seconds), std::move(call)});
+    m_DelayedCalls.push_back(
+        DelayedCall{std::move(name), Time::time() + static_cast<double>(seconds), std::move(call)});
 }
 
 void Component::CancelInvoke() {
@@ -127,7 +137,8 @@ void Component::CancelInvoke(std::string_view name) {
 }
 
 bool Component::IsInvoking() const {
-    return std::any_of(m_DelayedCalls.begin(), m_DelayedCalls.end(), [](const auto& d) { return !d.cancelled; });
+    return std::any_of(m_DelayedCalls.begin(), m_DelayedCalls.end(),
+                       [](const auto& d) { return !d.cancelled; });
 }
 
 bool Component::IsInvoking(std::string_view name) const {

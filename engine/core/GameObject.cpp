@@ -102,7 +102,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     PropagateActive(wasActive);
 }
 
-GameObject* GameObject::CreateChild(std::string name) { return m_Scene.CreateObject(std::move(name), this); }
+GameObject* GameObject::CreateChild(std::string name) {
+    return m_Scene.CreateObject(std::move(name), this);
+}
 
 GameObject* GameObject::GetChild(size_t index) const {
     return index < m_Children.size() ? m_Children[index].get() : nullptr;
@@ -176,7 +178,8 @@ void GameObject::RemoveComponent(Component* component) {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
-    auto it = std::find_if(m_Children.begin(), m_Children.end(), [child](const auto& c) { return c.get() == child; });
+    auto it = std::find_if(m_Children.begin(), m_Children.end(),
+                           [child](const auto& c) { return c.get() == child; });
     if (it == m_Children.end()) {
         return nullptr;
     }

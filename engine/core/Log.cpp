@@ -47,8 +47,12 @@ void Log::Write(LogLevel level, std::string_view line) {
     }
 }
 
-void Log::SetMinLevel(LogLevel level) { State().minLevel = level; }
-LogLevel Log::MinLevel() { return State().minLevel; }
+void Log::SetMinLevel(LogLevel level) {
+    State().minLevel = level;
+}
+LogLevel Log::MinLevel() {
+    return State().minLevel;
+}
 
 int Log::AddSink(Sink sink) {
     LogState& s = State();
@@ -62,7 +66,9 @@ void Log::RemoveSink(int id) {
     std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void Log::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
 
 LogCapture::LogCapture(bool muteStderr) : m_MutedStderr(muteStderr && State().stderrEnabled) {
     m_SinkId = Log::AddSink([this](LogLevel level, std::string_view text) {
@@ -80,7 +86,9 @@ LogCapture::~LogCapture() {
     }
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
     int n = 0;

@@ -10,7 +10,9 @@ void Random::InitState(uint32_t seed) {
     s_Engine.seed(seed);
 }
 
-uint32_t Random::Next() { return static_cast<uint32_t>(s_Engine()); }
+uint32_t Random::Next() {
+    return static_cast<uint32_t>(s_Engine());
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) {
@@ -21,8 +23,12 @@ int Random::Range(int min, int max) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(pick));
 }
 
-float Random::Value() { return static_cast<float>(static_cast<double>(Next()) / 4294967295.0); }
+float Random::Value() {
+    return static_cast<float>(static_cast<double>(Next()) / 4294967295.0);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace engine

@@ -48,7 +48,9 @@ std::vector<std::string> Resources::PrefabPaths() {
     return out;
 }
 
-void Resources::ClearPrefabs() { State().prefabs.clear(); }
+void Resources::ClearPrefabs() {
+    State().prefabs.clear();
+}
 
 void Resources::MountText(std::string prefix, std::filesystem::path directory, std::string extension) {
     auto& mounts = State().mounts;
@@ -56,7 +58,9 @@ void Resources::MountText(std::string prefix, std::filesystem::path directory, s
     mounts.push_back(TextMount{std::move(prefix), std::move(directory), std::move(extension)});
 }
 
-void Resources::UnmountAll() { State().mounts.clear(); }
+void Resources::UnmountAll() {
+    State().mounts.clear();
+}
 
 std::string Resources::TextLocation(std::string_view path) {
     for (const TextMount& m : State().mounts) {

@@ -23,7 +23,8 @@ struct Prefab {
 class Resources {
 public:
     // Registers (or replaces) the template at a path. The name defaults to the path's last segment.
-    static void Register(std::string path, std::function<void(GameObject& root)> build, std::string name = {});
+    static void Register(std::string path, std::function<void(GameObject& root)> build,
+                         std::string name = {});
     // The template at a path, or null when nothing is registered there.
     static const Prefab* Load(std::string_view path);
     static std::vector<std::string> PrefabPaths();

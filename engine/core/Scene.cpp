@@ -24,7 +24,9 @@ Scene::~Scene() {
     g_ActiveScene = g_SceneStack.empty() ? nullptr : g_SceneStack.back();
 }
 
-Scene* Scene::Active() { return g_ActiveScene; }
+Scene* Scene::Active() {
+    return g_ActiveScene;
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
@@ -46,7 +48,8 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
     if (object->m_Parent != nullptr) {
         return object->m_Parent->DetachChild(object);
     }
-    auto it = std::find_if(m_Roots.begin(), m_Roots.end(), [object](const auto& r) { return r.get() == object; });
+    auto it =
+        std::find_if(m_Roots.begin(), m_Roots.end(), [object](const auto& r) { return r.get() == object; });
     assert(it != m_Roots.end());
     std::unique_ptr<GameObject> owned = std::move(*it);
     m_Roots.erase(it);
@@ -203,7 +206,9 @@ void Scene::AddSystem(SceneSystem* system) {
     }
 }
 
-void Scene::RemoveSystem(SceneSystem* system) { std::erase(m_Systems, system); }
+void Scene::RemoveSystem(SceneSystem* system) {
+    std::erase(m_Systems, system);
+}
 
 void Scene::PostMessage(std::string target, std::string method, std::string argument) {
     std::lock_guard lock(m_MessageLock);

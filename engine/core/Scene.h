@@ -113,4 +113,3 @@ void Destroy(GameObject* object);
 void Destroy(Component* component);
 
 }  // namespace engine
-

@@ -30,7 +30,9 @@ namespace {
 
 std::unique_ptr<Csv> g_Tables;
 
-int StoredLevel() { return LocalDataManager::GetLocalData(LocalDataType::Level, 1); }
+int StoredLevel() {
+    return LocalDataManager::GetLocalData(LocalDataType::Level, 1);
+}
 
 void LogLevelEvent(const char* event, int level) {
     if (level <= 499) {
@@ -51,7 +53,9 @@ void SetHandShown(bool shown) {
 
 }  // namespace
 
-Csv* GameManager::Tables() { return g_Tables.get(); }
+Csv* GameManager::Tables() {
+    return g_Tables.get();
+}
 
 void GameManager::Awake() {
     Instance = this;
@@ -75,7 +79,9 @@ void GameManager::OnDestroy() {
     }
 }
 
-void GameManager::Start() { Init(); }
+void GameManager::Start() {
+    Init();
+}
 
 void GameManager::Init() {
     InitCsv();
@@ -275,7 +281,9 @@ void GameManager::ChangeShaderToSnow(bool isSnow) {
     nowIsSnow = isSnow;
 }
 
-void GameManager::ChangeSnow() { ChangeShaderToSnow(IsSnowScene(false)); }
+void GameManager::ChangeSnow() {
+    ChangeShaderToSnow(IsSnowScene(false));
+}
 
 void GameManager::ResetColor() {
     ChangeSnow();

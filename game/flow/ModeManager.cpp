@@ -2,7 +2,9 @@
 
 #include "game/flow/NormalMode.h"
 
-void ModeManager::Start() { EnsureModes(); }
+void ModeManager::Start() {
+    EnsureModes();
+}
 
 void ModeManager::EnsureModes() {
     if (modeMap.empty()) {

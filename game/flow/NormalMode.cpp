@@ -20,7 +20,9 @@ void LogLevelEvent(const char* event) {
 
 }  // namespace
 
-bool NormalMode::IsOver() { return GameManager::Instance != nullptr && GameManager::Instance->IsPlayerOver(); }
+bool NormalMode::IsOver() {
+    return GameManager::Instance != nullptr && GameManager::Instance->IsPlayerOver();
+}
 
 // The result writing, the end-of-run dialogs, the effects and the camera's end view join these two
 // paths as their subsystems arrive; the judging and the analytics are complete here.

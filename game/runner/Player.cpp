@@ -15,7 +15,9 @@ void Player::StartFail() {
     followerEnabled = false;
 }
 
-void Player::Retry() { ++retryCount; }
+void Player::Retry() {
+    ++retryCount;
+}
 
 void Player::StartJump() {
     ++jumpCount;

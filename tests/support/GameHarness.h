@@ -17,12 +17,12 @@ class Host;
 namespace test {
 
 struct GameHarnessDef {
-    std::filesystem::path tablesDir;          // empty: the shipped tables
+    std::filesystem::path tablesDir;           // empty: the shipped tables
     engine::PreferenceStore* store = nullptr;  // null: a fresh in-memory store owned by the harness
     engine::Host* host = nullptr;              // null: no host activity
     uint32_t seed = 1;
     float dt = 1.0f / 60.0f;
-    const char* quality = "Medium";            // forced tier (null: detect)
+    const char* quality = "Medium";  // forced tier (null: detect)
 
     GameHarnessDef& Tables(std::filesystem::path dir) {
         tablesDir = std::move(dir);

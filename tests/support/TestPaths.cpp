@@ -7,8 +7,12 @@
 
 namespace test {
 
-std::filesystem::path ContentTablesDir() { return CONTOUR_TEST_CONTENT_DIR; }
-std::filesystem::path FixturesDir() { return CONTOUR_TEST_FIXTURES_DIR; }
+std::filesystem::path ContentTablesDir() {
+    return CONTOUR_TEST_CONTENT_DIR;
+}
+std::filesystem::path FixturesDir() {
+    return CONTOUR_TEST_FIXTURES_DIR;
+}
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};

@@ -10,7 +10,8 @@
 using engine::Resources;
 
 TEST(ResourcesTest, TextAssetsResolveInsideTheirMountOnly) {
-    const auto dir = std::filesystem::temp_directory_path() / ("contour_resources_test" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("contour_resources_test" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Box.csv", std::ios::binary) << "a\r\nb";
     Resources::MountText("data/", dir, ".csv");

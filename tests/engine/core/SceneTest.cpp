@@ -40,8 +40,8 @@ TEST_F(SceneTest, FrameRunsItsPhasesInOrder) {
     auto* t = scene.CreateObject("a")->AddComponent<Tracer>();
     t->Invoke("late", 0.0f, [] { g_Trace.push_back("invoke"); });
     scene.Tick(0.02f);
-    const std::vector<std::string> expected = {"t:Awake",       "t:OnEnable", "t:Start",     "t:FixedUpdate",
-                                               "t:Update",      "invoke",     "t:LateUpdate"};
+    const std::vector<std::string> expected = {"t:Awake",  "t:OnEnable", "t:Start",     "t:FixedUpdate",
+                                               "t:Update", "invoke",     "t:LateUpdate"};
     EXPECT_EQ(g_Trace, expected);
 }
 

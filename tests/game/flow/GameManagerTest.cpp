@@ -18,7 +18,9 @@ namespace {
 
 using test::GameHarness;
 
-GameManager& Manager() { return *GameManager::Instance; }
+GameManager& Manager() {
+    return *GameManager::Instance;
+}
 
 TEST(GameManagerStartup, FirstLaunchOwnsRoleOneAndLogsTheDeviceOnce) {
     auto store = engine::PreferenceStore::OpenInMemory();
@@ -141,9 +143,10 @@ TEST_F(GameManagerRun, LevelEventsCarryTheLevelOverFiftyAndStopAtFiveHundred) {
         int level;
         const char* expected;  // null: no event
     };
-    for (const Case c : {Case{49, "analytics: Level level_start0 49"}, Case{50, "analytics: Level level_start1 50"},
-                         Case{73, "analytics: Level level_start1 73"}, Case{499, "analytics: Level level_start9 499"},
-                         Case{500, nullptr}}) {
+    for (const Case c :
+         {Case{49, "analytics: Level level_start0 49"}, Case{50, "analytics: Level level_start1 50"},
+          Case{73, "analytics: Level level_start1 73"}, Case{499, "analytics: Level level_start9 499"},
+          Case{500, nullptr}}) {
         SCOPED_TRACE(c.level);
         game.log().Clear();
         StartRunAt(c.level);

@@ -34,13 +34,6 @@ int StoredLevel() {
     return LocalDataManager::GetLocalData(LocalDataType::Level, 1);
 }
 
-void LogLevelEvent(const char* event, int level) {
-    if (level <= 499) {
-        Platform::FlurryLogEventMap(FlurryTitle::Level, std::string(event) + std::to_string(level / 50),
-                                    std::to_string(level));
-    }
-}
-
 void SetHandShown(bool shown) {
     ShellManager* shell = ShellManager::Instance;
     if (shell == nullptr) {
@@ -179,10 +172,10 @@ void GameManager::GameInit() {
     }
     isStopCheck = false;
     isInHole = false;
-    LogLevelEvent(FlurryEvent::LevelStart, level);
+    Platform::FlurryLogLevelEvent(FlurryEvent::LevelStart, level);
     const int lastStart = LocalDataManager::GetLocalData(LocalDataType::LevelStart, -1);
     if (lastStart == level) {
-        LogLevelEvent(FlurryEvent::LevelRestart, level);
+        Platform::FlurryLogLevelEvent(FlurryEvent::LevelRestart, level);
     } else {
         LocalDataManager::SetLocalData(LocalDataType::LevelStart, level);
     }

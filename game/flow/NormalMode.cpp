@@ -1,24 +1,9 @@
 #include "game/flow/NormalMode.h"
 
-#include <string>
-
 #include "game/flow/GameManager.h"
 #include "game/platform/FlurryEvent.h"
-#include "game/platform/FlurryTitle.h"
 #include "game/platform/Platform.h"
 #include "game/progress/LocalDataManager.h"
-
-namespace {
-
-void LogLevelEvent(const char* event) {
-    const int level = LocalDataManager::GetLocalData(LocalDataType::Level, 1);
-    if (level <= 499) {
-        Platform::FlurryLogEventMap(FlurryTitle::Level, std::string(event) + std::to_string(level / 50),
-                                    std::to_string(level));
-    }
-}
-
-}  // namespace
 
 bool NormalMode::IsOver() {
     return GameManager::Instance != nullptr && GameManager::Instance->IsPlayerOver();
@@ -31,7 +16,8 @@ void NormalMode::EndGame() {
         return;
     }
     isOver = true;
-    LogLevelEvent(FlurryEvent::LevelWin);
+    Platform::FlurryLogLevelEvent(FlurryEvent::LevelWin,
+                                  LocalDataManager::GetLocalData(LocalDataType::Level, 1));
     if (GameManager::Instance != nullptr) {
         GameManager::Instance->SetState(GameManager::E_State::UI);
     }
@@ -42,5 +28,6 @@ void NormalMode::LoseGame() {
         return;
     }
     isOver = true;
-    LogLevelEvent(FlurryEvent::LevelFail);
+    Platform::FlurryLogLevelEvent(FlurryEvent::LevelFail,
+                                  LocalDataManager::GetLocalData(LocalDataType::Level, 1));
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 #include <exception>
+
+#include <fmt/format.h>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
+#include "game/platform/FlurryTitle.h"
 #include "game/progress/LocalDataManager.h"
 
 // The only PNG encoder of the game; static linkage keeps it from clashing with another user of stb.
@@ -314,6 +317,12 @@ void Platform::FlurryLogEventMap(std::string_view title, std::string_view name, 
     engine::Log::Info("analytics: {} {} {}", title, name, value);
     if (currentActivity != nullptr) {
         CallHost("flurryLogEventMap", {std::string(title), std::string(name), std::string(value)});
+    }
+}
+
+void Platform::FlurryLogLevelEvent(std::string_view name, int level) {
+    if (level <= 499) {
+        FlurryLogEventMap(FlurryTitle::Level, fmt::format("{}{}", name, level / 50), std::to_string(level));
     }
 }
 

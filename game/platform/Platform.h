@@ -68,6 +68,9 @@ public:
     // to the engine log, so runs without a host show their events.
     static void FlurryLogEventMap(std::string_view title, std::string_view name, std::string_view value);
     static void FlurryLogEvent(std::string_view eventName);
+    // A level event: title "Level", the name followed by level / 50, the level as value; none from
+    // level 500 on.
+    static void FlurryLogLevelEvent(std::string_view name, int level);
 
     static void ToastShort(std::string_view text);
     static void ToastLong(std::string_view text);

@@ -4,6 +4,25 @@
 
 #include <system_error>
 
+#include "engine/core/Resources.h"
+
+namespace {
+
+// The content folder: shipped beside the binary, or the source tree's in a development build.
+std::filesystem::path ShippedContentDir() {
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path beside = std::filesystem::path(base) / "content";
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_directory(beside, ec)) {
+            return beside;
+        }
+    }
+    return std::filesystem::path(CONTOUR_SOURCE_CONTENT_DIR).parent_path();
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> ResolveDataDir(const std::string& given, std::string* error) {
     std::filesystem::path dir;
     if (!given.empty()) {
@@ -38,13 +57,14 @@ std::filesystem::path ResolveTablesDir(const std::string& given) {
     if (!given.empty()) {
         return given;
     }
-    if (char* base = SDL_GetBasePath()) {
-        const std::filesystem::path beside = std::filesystem::path(base) / "content" / "tables";
-        SDL_free(base);
-        std::error_code ec;
-        if (std::filesystem::is_directory(beside, ec)) {
-            return beside;
-        }
-    }
-    return CONTOUR_SOURCE_CONTENT_DIR;
+    return ShippedContentDir() / "tables";
+}
+
+std::filesystem::path ResolveLayoutsDir() {
+    return ShippedContentDir() / "paragraphs";
+}
+
+void MountGameText(const std::string& tablesDir) {
+    engine::Resources::MountText("data/", ResolveTablesDir(tablesDir), ".csv");
+    engine::Resources::MountText("layouts/", ResolveLayoutsDir(), ".json");
 }

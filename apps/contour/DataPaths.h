@@ -11,3 +11,7 @@ std::optional<std::filesystem::path> ResolveDataDir(const std::string& given, st
 std::filesystem::path SavePath(const std::filesystem::path& dataDir);
 // The folder of the ten tables: the given one, the one shipped beside the binary, or the source tree's.
 std::filesystem::path ResolveTablesDir(const std::string& given);
+// The folder of the paragraph layouts shipped with the game.
+std::filesystem::path ResolveLayoutsDir();
+// Mounts the text assets of the game: "data/" on the tables, "layouts/" on the paragraph layouts.
+void MountGameText(const std::string& tablesDir);

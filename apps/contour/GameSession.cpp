@@ -41,7 +41,7 @@ int RunGame(const GameOptions& options) {
         return 1;
     }
     LocalDataManager::Bind(&*store);
-    engine::Resources::MountText("data/", ResolveTablesDir(options.contentDir), ".csv");
+    MountGameText(options.contentDir);
 
     const uint32_t seed =
         options.seedGiven

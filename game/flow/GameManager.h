@@ -20,6 +20,10 @@ class CacheManager;
 class Player;
 class Hole;
 
+namespace engine {
+class SplineComputer;
+}
+
 class GameManager : public engine::Component {
 public:
     enum class E_State : int32_t { UI = 0, GAME = 1 };
@@ -33,6 +37,8 @@ public:
     engine::Ref<Player> player;
     engine::Ref<engine::GameObject> lightRoot;
     engine::Ref<engine::GameObject> lightDir;
+    // The track's path curve: the runner follows it, the track builder fills it (set on the scene).
+    engine::Ref<engine::SplineComputer> splineComputer;
     float adTime = 10.0f;
     engine::Ref<Hole> hole;
     bool isInHole = false;

@@ -6,6 +6,10 @@ set -uo pipefail
 game=$1
 tables=$2
 work=$(mktemp -d)
+# Under the sanitizers, the GL driver's own start-up allocations are suppressed by module; full stack
+# unwinding lets LeakSanitizer see which module made them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/../lsan.supp"
 trap 'rm -rf "$work"' EXIT
 failures=0 passes=0
 check() {  # check NAME CONDITION...

@@ -30,6 +30,7 @@ GameHarness::GameHarness(const GameHarnessDef& def) : m_Dt(def.dt) {
     engine::AudioDevice::InitSilent();
     LocalDataManager::Bind(m_Store);
     engine::Resources::MountText("data/", def.tablesDir.empty() ? ContentTablesDir() : def.tablesDir, ".csv");
+    engine::Resources::MountText("layouts/", ContentLayoutsDir(), ".json");
     content::MainScene::RegisterContent();
     m_Scene = std::make_unique<engine::Scene>();
     content::MainScene::Build(*m_Scene);

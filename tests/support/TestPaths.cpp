@@ -13,6 +13,9 @@ std::filesystem::path ContentTablesDir() {
 std::filesystem::path FixturesDir() {
     return CONTOUR_TEST_FIXTURES_DIR;
 }
+std::filesystem::path ContentLayoutsDir() {
+    return ContentTablesDir().parent_path() / "paragraphs";
+}
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};

@@ -8,6 +8,8 @@ namespace test {
 
 std::filesystem::path ContentTablesDir();
 std::filesystem::path FixturesDir();
+// The shipped paragraph layouts (mounted as "layouts/" text assets).
+std::filesystem::path ContentLayoutsDir();
 // A new empty folder under the system temp dir, removed when the returned guard dies.
 class TempDir {
 public:

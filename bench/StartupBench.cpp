@@ -2,44 +2,36 @@
 //   build/release/bench/contour_bench --benchmark_filter=Startup
 #include <benchmark/benchmark.h>
 
-#include "content/scene/MainScene.h"
+#include <filesystem>
+
+#include "apps/common/GameBoot.h"
 #include "engine/app/Application.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
-#include "game/progress/LocalDataManager.h"
 
 namespace {
 
-// Everything a launch does after the process exists: open a fresh save, mount the tables, register the
-// templates, lay out the scene and run its first frame (which loads the ten tables and builds the track).
+// Everything a launch does after the process exists: open a fresh save, mount the text assets, register
+// the templates, lay out the scene and run its first frame (which loads the ten tables, builds the pools
+// and the first track).
 void StartOnce(engine::Application* app) {
     auto store = engine::PreferenceStore::OpenInMemory();
-    LocalDataManager::Bind(&store);
-    engine::Resources::MountText("data/", CONTOUR_BENCH_CONTENT_DIR, ".csv");
-    engine::Time::Reset();
-    engine::Random::InitState(1);
     Platform::ResetForTests();
     QualityManager::Reset();
-    engine::AudioDevice::InitSilent();
-    content::MainScene::RegisterContent();
+    GameBootDef def;
+    def.store = &store;
+    def.tablesDir = CONTOUR_BENCH_CONTENT_DIR;
+    def.layoutsDir = std::filesystem::path(CONTOUR_BENCH_CONTENT_DIR).parent_path() / "paragraphs";
     {
-        engine::Scene scene;
-        content::MainScene::Build(scene);
-        scene.Tick(1.0f / 60.0f);
+        GameBoot game(def);
+        game.scene().Tick(1.0f / 60.0f);
         if (app != nullptr) {
-            app->Run(scene);  // one presented frame (maxFrames = 1)
+            app->Run(game.scene());  // one presented frame (maxFrames = 1)
         }
-        benchmark::DoNotOptimize(scene.objectCount());
+        benchmark::DoNotOptimize(game.scene().objectCount());
     }
-    engine::AudioDevice::Shutdown();
-    LocalDataManager::Bind(nullptr);
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "apps/contour/DataPaths.h"
+#include "apps/common/GameBoot.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/progress/LocalDataType.h"
 
@@ -47,11 +47,6 @@ bool IsSettableProgressKey(const std::string& key) {
 
 int RunProgressCommand(const ProgressOptions& options) {
     std::string error;
-    const auto dataDir = ResolveDataDir(options.dataDir, &error);
-    if (!dataDir) {
-        std::fprintf(stderr, "contour progress: %s\n", error.c_str());
-        return 1;
-    }
     // Check every assignment before writing any, so a typo changes nothing.
     std::vector<std::pair<std::string, int>> writes;
     for (const std::string& assignment : options.assignments) {
@@ -69,9 +64,9 @@ int RunProgressCommand(const ProgressOptions& options) {
         }
         writes.emplace_back(key, value);
     }
-    auto store = engine::PreferenceStore::Open(SavePath(*dataDir), &error);
+    auto store = OpenSave(options.dataDir, nullptr, &error);
     if (!store) {
-        std::fprintf(stderr, "contour progress: cannot open the save: %s\n", error.c_str());
+        std::fprintf(stderr, "contour progress: %s\n", error.c_str());
         return 1;
     }
     for (const auto& [key, value] : writes) {

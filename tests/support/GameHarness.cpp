@@ -1,13 +1,8 @@
 #include "tests/support/GameHarness.h"
 
-#include "content/scene/MainScene.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
-#include "engine/core/Time.h"
+#include "apps/common/GameBoot.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
-#include "game/progress/LocalDataManager.h"
 #include "tests/support/TestPaths.h"
 
 namespace test {
@@ -19,35 +14,31 @@ GameHarness::GameHarness(const GameHarnessDef& def) : m_Dt(def.dt) {
     } else {
         m_Store = def.store;
     }
-    engine::Time::Reset();
-    engine::Random::InitState(def.seed);
+    // Static services start each test as a fresh process would see them.
     Platform::ResetForTests();
-    Platform::SetHost(def.host);
     QualityManager::Reset();
-    if (def.quality != nullptr) {
-        QualityManager::Force(*QualityFromName(def.quality));
-    }
-    engine::AudioDevice::InitSilent();
-    LocalDataManager::Bind(m_Store);
-    engine::Resources::MountText("data/", def.tablesDir.empty() ? ContentTablesDir() : def.tablesDir, ".csv");
-    engine::Resources::MountText("layouts/", ContentLayoutsDir(), ".json");
-    content::MainScene::RegisterContent();
-    m_Scene = std::make_unique<engine::Scene>();
-    content::MainScene::Build(*m_Scene);
+    GameBootDef boot;
+    boot.store = m_Store;
+    boot.tablesDir = def.tablesDir.empty() ? ContentTablesDir() : def.tablesDir;
+    boot.layoutsDir = ContentLayoutsDir();
+    boot.host = def.host;
+    boot.seed = def.seed;
+    boot.quality = def.quality;
+    m_Boot = std::make_unique<GameBoot>(boot);
 }
 
 GameHarness::~GameHarness() {
-    m_Scene.reset();
-    engine::AudioDevice::Shutdown();
-    Platform::SetHost(nullptr);
+    m_Boot.reset();
     Platform::ResetForTests();
-    LocalDataManager::Bind(nullptr);
-    engine::Resources::UnmountAll();
+}
+
+engine::Scene& GameHarness::scene() {
+    return m_Boot->scene();
 }
 
 void GameHarness::Tick(int frames) {
     for (int i = 0; i < frames; ++i) {
-        m_Scene->Tick(m_Dt);
+        m_Boot->scene().Tick(m_Dt);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
 
+class GameBoot;
+
 namespace engine {
 class Host;
 }
@@ -46,7 +48,7 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     void Tick(int frames = 1);
-    engine::Scene& scene() { return *m_Scene; }
+    engine::Scene& scene();
     engine::PreferenceStore& store() { return *m_Store; }
     engine::LogCapture& log() { return m_Log; }
 
@@ -54,7 +56,7 @@ private:
     engine::LogCapture m_Log;
     std::optional<engine::PreferenceStore> m_OwnStore;
     engine::PreferenceStore* m_Store = nullptr;
-    std::unique_ptr<engine::Scene> m_Scene;
+    std::unique_ptr<GameBoot> m_Boot;
     float m_Dt;
 };
 

@@ -1,10 +1,8 @@
-#include "apps/contour/DataPaths.h"
+#include "apps/common/DataPaths.h"
 
 #include <SDL.h>
 
 #include <system_error>
-
-#include "engine/core/Resources.h"
 
 namespace {
 
@@ -62,9 +60,4 @@ std::filesystem::path ResolveTablesDir(const std::string& given) {
 
 std::filesystem::path ResolveLayoutsDir() {
     return ShippedContentDir() / "paragraphs";
-}
-
-void MountGameText(const std::string& tablesDir) {
-    engine::Resources::MountText("data/", ResolveTablesDir(tablesDir), ".csv");
-    engine::Resources::MountText("layouts/", ResolveLayoutsDir(), ".json");
 }

@@ -13,5 +13,3 @@ std::filesystem::path SavePath(const std::filesystem::path& dataDir);
 std::filesystem::path ResolveTablesDir(const std::string& given);
 // The folder of the paragraph layouts shipped with the game.
 std::filesystem::path ResolveLayoutsDir();
-// Mounts the text assets of the game: "data/" on the tables, "layouts/" on the paragraph layouts.
-void MountGameText(const std::string& tablesDir);

@@ -1,0 +1,60 @@
+#include "apps/common/GameBoot.h"
+
+#include "apps/common/DataPaths.h"
+#include "content/scene/MainScene.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SystemInfo.h"
+#include "engine/core/Time.h"
+#include "game/platform/Platform.h"
+#include "game/platform/QualityManager.h"
+#include "game/progress/LocalDataManager.h"
+
+GameBoot::GameBoot(const GameBootDef& def) {
+    engine::SystemInfo::Current().persistentDataPath = def.dataDir.string();
+    LocalDataManager::Bind(def.store);
+    engine::Resources::MountText("data/", def.tablesDir, ".csv");
+    engine::Resources::MountText("layouts/", def.layoutsDir, ".json");
+    engine::Time::Reset();
+    engine::Random::InitState(def.seed);
+    if (def.quality != nullptr) {
+        if (const auto tier = QualityFromName(def.quality)) {
+            QualityManager::Force(*tier);
+        }
+    }
+    if (def.audioDevice) {
+        engine::AudioDevice::Init(true);
+    } else {
+        engine::AudioDevice::InitSilent();
+    }
+    Platform::SetHost(def.host);
+    content::MainScene::RegisterContent();
+    m_Scene = std::make_unique<engine::Scene>();
+    content::MainScene::Build(*m_Scene);
+}
+
+GameBoot::~GameBoot() {
+    m_Scene->Clear();
+    m_Scene.reset();
+    engine::AudioDevice::Shutdown();
+    Platform::SetHost(nullptr);
+    LocalDataManager::Bind(nullptr);
+    engine::Resources::UnmountAll();
+}
+
+std::optional<engine::PreferenceStore> OpenSave(const std::string& dataDirOption,
+                                                std::filesystem::path* dataDir, std::string* error) {
+    const auto dir = ResolveDataDir(dataDirOption, error);
+    if (!dir) {
+        return std::nullopt;
+    }
+    if (dataDir != nullptr) {
+        *dataDir = *dir;
+    }
+    auto store = engine::PreferenceStore::Open(SavePath(*dir), error);
+    if (!store && error != nullptr) {
+        *error = "cannot open the save: " + *error;
+    }
+    return store;
+}

@@ -1,0 +1,45 @@
+// GameBoot: brings the game up in a process and takes it down again, in one place for the game, the
+// level inspector and the test harness: the save bound, text assets mounted, clocks and seed set,
+// sound opened, templates registered and the scene laid out.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/prefs/PreferenceStore.h"
+
+namespace engine {
+class Host;
+}
+
+struct GameBootDef {
+    engine::PreferenceStore* store = nullptr;  // the save; the boot does not own it
+    std::filesystem::path tablesDir;
+    std::filesystem::path layoutsDir;
+    std::filesystem::path dataDir;  // where the game writes files (screenshots); may be empty
+    engine::Host* host = nullptr;   // null: no host activity
+    uint32_t seed = 1;
+    const char* quality = nullptr;  // forced tier name; null: detect the device's
+    bool audioDevice = false;       // open a real audio device (falls back to silence)
+};
+
+class GameBoot {
+public:
+    explicit GameBoot(const GameBootDef& def);
+    ~GameBoot();
+    GameBoot(const GameBoot&) = delete;
+    GameBoot& operator=(const GameBoot&) = delete;
+
+    engine::Scene& scene() { return *m_Scene; }
+
+private:
+    std::unique_ptr<engine::Scene> m_Scene;
+};
+
+// Opens the save in a data folder (resolved as the game does); prints nothing, returns the error.
+std::optional<engine::PreferenceStore> OpenSave(const std::string& dataDirOption,
+                                                std::filesystem::path* dataDir, std::string* error);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ImageFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -16,14 +17,6 @@
 #include "engine/core/Time.h"
 #include "game/platform/FlurryTitle.h"
 #include "game/progress/LocalDataManager.h"
-
-// The only PNG encoder of the game; static linkage keeps it from clashing with another user of stb.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 engine::Ref<Platform> Platform::_instance;
 engine::Host* Platform::jc = nullptr;
@@ -85,8 +78,9 @@ std::string CaptureScreenToPng() {
         return {};
     }
     std::string path = folder + "/" + std::to_string(FileTimeNow()) + ".png";
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
-        engine::Log::Error("TakeScreenshot: could not write {}", path);
+    std::string error;
+    if (!engine::ImageFile::WritePng(path, width, height, rgb, &error)) {
+        engine::Log::Error("TakeScreenshot: {}", error);
         return {};
     }
     return path;

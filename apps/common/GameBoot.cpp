@@ -7,6 +7,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
 #include "game/progress/LocalDataManager.h"
@@ -30,12 +32,15 @@ GameBoot::GameBoot(const GameBootDef& def) {
     }
     Platform::SetHost(def.host);
     content::MainScene::RegisterContent();
+    engine::Physics::ResetCollisionMatrix();
     m_Scene = std::make_unique<engine::Scene>();
+    m_Physics = std::make_unique<engine::PhysicsWorld>(*m_Scene);
     content::MainScene::Build(*m_Scene);
 }
 
 GameBoot::~GameBoot() {
     m_Scene->Clear();
+    m_Physics.reset();
     m_Scene.reset();
     engine::AudioDevice::Shutdown();
     Platform::SetHost(nullptr);

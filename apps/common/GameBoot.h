@@ -1,6 +1,6 @@
 // GameBoot: brings the game up in a process and takes it down again, in one place for the game, the
 // level inspector and the test harness: the save bound, text assets mounted, clocks and seed set,
-// sound opened, templates registered and the scene laid out.
+// sound opened, templates registered, the scene made with its physics world and laid out.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 namespace engine {
 class Host;
+class PhysicsWorld;
 }
 
 struct GameBootDef {
@@ -38,6 +39,7 @@ public:
 
 private:
     std::unique_ptr<engine::Scene> m_Scene;
+    std::unique_ptr<engine::PhysicsWorld> m_Physics;  // lives inside the scene's lifetime
 };
 
 // Opens the save in a data folder (resolved as the game does); prints nothing, returns the error.

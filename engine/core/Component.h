@@ -17,6 +17,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Scene;
+class Collider;
 
 class Component : public Object {
 public:
@@ -50,6 +51,11 @@ public:
     virtual void OnApplicationQuit() {}
     // A message sent to this component's object by name (host callbacks). True when handled.
     virtual bool OnMessage(std::string_view method, std::string_view argument);
+    // Physics contacts, called after the fixed step on the components of both colliders' objects (and
+    // of their rigidbodies' objects); the argument is the other collider.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
 
     // Timed routines. The first step runs before StartRoutine returns.
     RoutineId StartRoutine(Routine routine);

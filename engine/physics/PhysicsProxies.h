@@ -1,0 +1,95 @@
+// Private to engine/physics: the Bullet side of every simulated Rigidbody and Collider, owned by the
+// PhysicsWorld. Each Bullet collision object points back to its proxy through its user pointer.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class Rigidbody;
+struct BodyProxy;
+
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// What the pair filter, the contact read-out and ray casts need to know of a Bullet object.
+struct SimObject {
+    enum class Kind { Body, Collider };
+    explicit SimObject(Kind k) : kind(k) {}
+    Kind kind;
+    uint32_t layers = 0;  // the layers of the solid colliders in it
+    bool trigger = false;
+    bool dynamic = false;
+    bool solid = false;           // false: an empty body, which touches nothing
+    const void* owner = nullptr;  // objects of one owner never pair
+};
+
+// Takes a collision object out of its world before deleting it.
+struct CollisionObjectDeleter {
+    btDiscreteDynamicsWorld* world = nullptr;
+    void operator()(btCollisionObject* object) const;
+};
+using CollisionObjectPtr = std::unique_ptr<btCollisionObject, CollisionObjectDeleter>;
+
+struct ColliderProxy : SimObject {
+    ColliderProxy() : SimObject(Kind::Collider) {}
+    Collider* collider = nullptr;
+    uint32_t id = 0;            // registration serial: orders pairs the same way on every run
+    bool built = false;         // false until the first sync, or after its body left
+    BodyProxy* body = nullptr;  // the simulated body it moves with
+    int layer = 0;
+    Collider::Shape shape;
+    glm::vec3 offset{0.0f};  // center in world units, along the object's axes
+    std::unique_ptr<btCollisionShape> btShape;
+    CollisionObjectPtr object;  // its own object: a static solid collider, or any trigger
+    glm::vec3 pos{0.0f};        // pose last given to its own object
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 childPos{0.0f};  // pose in its body's frame
+    glm::quat childRot{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct BodyProxy : SimObject {
+    BodyProxy() : SimObject(Kind::Body) {}
+    Rigidbody* rigidbody = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    CollisionObjectPtr object;
+    btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
+    // Solid colliders in compound order; the previous sync's list tells when it changed.
+    std::vector<ColliderProxy*> solids, lastSolids;
+    uint32_t nextLayers = 0;
+    bool shapeDirty = true;
+    // Field values as last applied.
+    bool kinematic = false;
+    bool useGravity = true;
+    float mass = 1.0f;
+    float drag = -1.0f;
+    float angularDrag = -1.0f;
+    bool freezeRotation = false;
+    glm::vec3 gravity{0.0f};
+    bool warnedMass = false;
+    // Kinematic: the pose last taken from the transform. Dynamic: the local pose last written to it.
+    glm::vec3 pos{0.0f};
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace engine

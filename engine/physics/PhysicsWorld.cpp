@@ -1,0 +1,949 @@
+// PhysicsWorld: keeps Bullet in step with the scene. Components attach and detach through their
+// enable hooks; everything else (fields, layers, scale, parenting) is read back at each sync, the way
+// a scene editor's values are. Pairs are tracked by collider ids so enter/exit fire once per pair.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+// A new pair needs a point this deep; a known pair stays while one is this close. The gap keeps a
+// resting contact from flickering between enter and leave.
+constexpr float kTouchDistance = 0.001f;
+constexpr float kKeepDistance = 0.01f;
+constexpr float kMinExtent = 1e-4f;
+constexpr float kMaxRayLength = 1e6f;
+constexpr float kMinMass = 1e-3f;
+// A kinematic body that jumps further than this in one step was placed, not moved: it arrives without
+// sweeping (and flinging) what lies between.
+constexpr float kTeleportDistance = 2.0f;
+
+std::vector<PhysicsWorld*>& Worlds() {
+    static std::vector<PhysicsWorld*> worlds;
+    return worlds;
+}
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const glm::quat& q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+float Extent(float v) {
+    return std::isfinite(v) ? std::max(std::abs(v), kMinExtent) : kMinExtent;
+}
+
+Collider::Shape Sanitized(Collider::Shape s) {
+    s.halfExtents = {Extent(s.halfExtents.x), Extent(s.halfExtents.y), Extent(s.halfExtents.z)};
+    s.radius = Extent(s.radius);
+    s.height = Extent(s.height);
+    s.axis = std::clamp(s.axis, 0, 2);
+    return s;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
+    switch (s.kind) {
+        case Collider::Shape::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+            box->setMargin(std::min(box->getMargin(), smallest * 0.5f));
+            return box;
+        }
+        case Collider::Shape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case Collider::Shape::Kind::Capsule: {
+            // Bullet measures the cylinder between the cap centres.
+            const float cylinder = std::max(s.height - 2.0f * s.radius, 0.0f);
+            if (s.axis == 0) {
+                return std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
+            }
+            if (s.axis == 2) {
+                return std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
+            }
+            return std::make_unique<btCapsuleShape>(s.radius, cylinder);
+        }
+    }
+    return nullptr;
+}
+
+btTransform MakeTransform(const glm::vec3& pos, const glm::quat& rot) {
+    return btTransform(ToBt(rot), ToBt(pos));
+}
+
+// Bullet damps by (1 - d)^dt; the house model is v / (1 + drag * dt) per fixed step.
+float Damping(float drag) {
+    if (!std::isfinite(drag) || drag <= 0.0f) {
+        return 0.0f;
+    }
+    const float dt = Time::fixedDeltaTime;
+    return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+}
+
+SimObject* Info(const btCollisionObject* object) {
+    return object ? static_cast<SimObject*>(object->getUserPointer()) : nullptr;
+}
+
+bool LayersMeet(uint32_t a, uint32_t b) {
+    while (a != 0) {
+        const int layer = std::countr_zero(a);
+        if ((Physics::CollisionMask(layer) & b) != 0) {
+            return true;
+        }
+        a &= a - 1;
+    }
+    return false;
+}
+
+bool PairAllowed(const SimObject& a, const SimObject& b) {
+    if (a.owner == b.owner || !a.solid || !b.solid) {
+        return false;
+    }
+    if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) {
+        return false;  // static and kinematic solids pass through each other silently
+    }
+    return LayersMeet(a.layers, b.layers);
+}
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const SimObject* a = Info(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const SimObject* b = Info(static_cast<btCollisionObject*>(p1->m_clientObject));
+        return a && b && PairAllowed(*a, *b);
+    }
+};
+
+// The collider a contact or ray hit belongs to; for a body, the compound's child index picks it.
+const ColliderProxy* Resolve(const SimObject* s, int childIndex) {
+    if (s == nullptr) {
+        return nullptr;
+    }
+    if (s->kind == SimObject::Kind::Collider) {
+        return static_cast<const ColliderProxy*>(s);
+    }
+    const auto* body = static_cast<const BodyProxy*>(s);
+    if (childIndex < 0 || static_cast<size_t>(childIndex) >= body->solids.size()) {
+        return nullptr;
+    }
+    return body->solids[static_cast<size_t>(childIndex)];
+}
+
+uint64_t PairKey(uint32_t idA, uint32_t idB, bool trigger) {
+    const uint64_t lo = std::min(idA, idB);
+    const uint64_t hi = std::max(idA, idB);
+    return (lo << 33) | (hi << 1) | (trigger ? 1u : 0u);
+}
+
+GameObject* BodyObject(const Collider& collider) {
+    Rigidbody* rb = collider.attachedRigidbody();
+    return rb && &rb->gameObject() != &collider.gameObject() ? &rb->gameObject() : nullptr;
+}
+
+using Hook = void (Component::*)(Collider&);
+
+// Calls the hook on every component of the collider's object and its body's object. The callee may
+// deactivate or destroy anything, so both colliders are re-checked through their Refs at each call.
+void Deliver(const Ref<Collider>& self, const Ref<Collider>& other, Hook hook) {
+    Collider* s = self.Get();
+    if (s == nullptr || other.Get() == nullptr) {
+        return;
+    }
+    GameObject* objects[2] = {&s->gameObject(), BodyObject(*s)};
+    for (GameObject* raw : objects) {
+        Ref<GameObject> object(raw);
+        for (size_t i = 0; object && i < object->components().size(); ++i) {
+            Component* c = object->components()[i].get();
+            Collider* o = other.Get();
+            if (o == nullptr) {
+                return;
+            }
+            if (!c->IsDestroying()) {
+                (c->*hook)(*o);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void CollisionObjectDeleter::operator()(btCollisionObject* object) const {
+    if (object == nullptr) {
+        return;
+    }
+    if (world != nullptr && object->getBroadphaseHandle() != nullptr) {
+        if (btRigidBody* body = btRigidBody::upcast(object)) {
+            world->removeRigidBody(body);
+        } else {
+            world->removeCollisionObject(object);
+        }
+    }
+    delete object;
+}
+
+struct PhysicsWorld::Impl {
+    struct Pair {
+        uint64_t key;
+        Collider* a;  // the lower id
+        Collider* b;
+        float distance;
+        bool trigger;
+        uint8_t entered;  // bit 0: a was told, bit 1: b was told
+    };
+    struct Event {
+        enum class Type { Exit, Enter, Collide };
+        Type type;
+        uint64_t key;
+        Ref<Collider> a, b;
+        uint8_t entered;
+    };
+
+    Impl() {
+        config = std::make_unique<btDefaultCollisionConfiguration>();
+        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+        broadphase = std::make_unique<btDbvtBroadphase>();
+        broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                          config.get());
+        // Static and kinematic objects get their bounds updated by the sync when they move.
+        world->setForceUpdateAllAabbs(false);
+        pairs.reserve(256);
+        found.reserve(256);
+        merged.reserve(256);
+        events.reserve(128);
+    }
+
+    CollisionObjectPtr Own(btCollisionObject* object) {
+        return CollisionObjectPtr(object, CollisionObjectDeleter{world.get()});
+    }
+
+    void AddObject(btCollisionObject* object) {
+        if (btRigidBody* body = btRigidBody::upcast(object)) {
+            world->addRigidBody(body);
+        } else {
+            world->addCollisionObject(object);
+        }
+    }
+    void Readd(btCollisionObject* object) {
+        if (object->getBroadphaseHandle() != nullptr) {
+            if (btRigidBody* body = btRigidBody::upcast(object)) {
+                world->removeRigidBody(body);
+            } else {
+                world->removeCollisionObject(object);
+            }
+        }
+        AddObject(object);
+    }
+
+    // Bullet's objects live longest: members are destroyed bottom up.
+    PairFilter filter;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::vector<std::unique_ptr<ColliderProxy>> colliders;  // in registration order
+    std::vector<std::unique_ptr<BodyProxy>> bodies;
+    uint32_t nextColliderId = 1;
+    uint32_t matrixVersion = 0;
+    std::vector<Pair> pairs, found, merged;
+    std::vector<Event> events;
+    std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced during a sync
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : m_Scene(scene), m_Impl(std::make_unique<Impl>()) {
+    if (Of(scene) != nullptr) {
+        Log::Error("PhysicsWorld: the scene has a world already; this one stays empty");
+        return;
+    }
+    m_Impl->matrixVersion = Physics::matrixVersion();
+    Worlds().push_back(this);
+    scene.AddSystem(this);
+    // Take in what is live already.
+    for (size_t i = 0; i < scene.rootCount(); ++i) {
+        std::vector<Rigidbody*> bodies;
+        scene.GetRoot(i)->GetComponentsInChildren<Rigidbody>(bodies);
+        for (Rigidbody* rb : bodies) {
+            if (rb->isActiveAndEnabled() && rb->m_World == nullptr) {
+                Attach(*rb);
+            }
+        }
+        std::vector<Collider*> colliders;
+        scene.GetRoot(i)->GetComponentsInChildren<Collider>(colliders);
+        for (Collider* c : colliders) {
+            if (c->isActiveAndEnabled() && c->m_World == nullptr) {
+                Attach(*c);
+            }
+        }
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (std::find(Worlds().begin(), Worlds().end(), this) == Worlds().end()) {
+        return;
+    }
+    std::erase(Worlds(), this);
+    m_Scene.RemoveSystem(this);
+    // The components stay; they only leave the simulation.
+    for (auto& c : m_Impl->colliders) {
+        c->collider->m_World = nullptr;
+        c->collider->m_Proxy = nullptr;
+    }
+    for (auto& b : m_Impl->bodies) {
+        Rigidbody& rb = *b->rigidbody;
+        rb.m_Velocity = ToGlm(b->body()->getLinearVelocity());
+        rb.m_AngularVelocity = ToGlm(b->body()->getAngularVelocity());
+        rb.m_World = nullptr;
+        rb.m_Proxy = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Scene* scene = Scene::Active();
+    return scene ? Of(*scene) : nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
+    for (PhysicsWorld* w : Worlds()) {
+        if (&w->m_Scene == &scene) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    if (!Finite(gravity)) {
+        Log::Warning("PhysicsWorld: gravity must be finite");
+        return;
+    }
+    m_Gravity = gravity;
+}
+
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(m_Impl->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(m_Impl->colliders.size());
+}
+int PhysicsWorld::triggerPairCount() const {
+    return static_cast<int>(
+        std::count_if(m_Impl->pairs.begin(), m_Impl->pairs.end(), [](const auto& p) { return p.trigger; }));
+}
+int PhysicsWorld::contactPairCount() const {
+    return static_cast<int>(
+        std::count_if(m_Impl->pairs.begin(), m_Impl->pairs.end(), [](const auto& p) { return !p.trigger; }));
+}
+
+// ---- attach and detach ------------------------------------------------------------------------------
+
+void PhysicsWorld::Attach(Collider& collider) {
+    if (std::find(Worlds().begin(), Worlds().end(), this) == Worlds().end()) {
+        return;  // a duplicate world of its scene
+    }
+    auto proxy = std::make_unique<ColliderProxy>();
+    proxy->collider = &collider;
+    proxy->id = m_Impl->nextColliderId++;
+    collider.m_World = this;
+    collider.m_Proxy = proxy.get();
+    m_Impl->colliders.push_back(std::move(proxy));
+}
+
+void PhysicsWorld::Detach(Collider& collider, bool notify) {
+    Impl& m = *m_Impl;
+    ColliderProxy* proxy = collider.m_Proxy;
+    if (proxy == nullptr) {
+        return;
+    }
+    // Its pairs end now, while both sides still exist.
+    std::vector<Impl::Pair> ended;
+    std::erase_if(m.pairs, [&](const Impl::Pair& p) {
+        if (p.a != &collider && p.b != &collider) {
+            return false;
+        }
+        if (p.trigger && p.entered != 0) {
+            ended.push_back(p);
+        }
+        return true;
+    });
+    BodyProxy* body = proxy->body;
+    if (body != nullptr) {
+        std::erase(body->solids, proxy);
+        std::erase(body->lastSolids, proxy);
+    }
+    auto it = std::find_if(m.colliders.begin(), m.colliders.end(),
+                           [proxy](const auto& c) { return c.get() == proxy; });
+    std::unique_ptr<ColliderProxy> owned = std::move(*it);
+    m.colliders.erase(it);
+    collider.m_World = nullptr;
+    collider.m_Proxy = nullptr;
+    if (body != nullptr && !proxy->trigger && proxy->built) {
+        RebuildBody(*body);  // the compound must not keep the shape about to be freed
+    }
+    owned.reset();
+    if (!notify) {
+        return;
+    }
+    for (const Impl::Pair& p : ended) {
+        const Ref<Collider> a(p.a), b(p.b);
+        if ((p.entered & 1) != 0) {
+            Deliver(a, b, &Component::OnTriggerExit);
+        }
+        if ((p.entered & 2) != 0) {
+            Deliver(b, a, &Component::OnTriggerExit);
+        }
+    }
+}
+
+void PhysicsWorld::Attach(Rigidbody& rb) {
+    if (std::find(Worlds().begin(), Worlds().end(), this) == Worlds().end()) {
+        return;
+    }
+    Impl& m = *m_Impl;
+    auto proxy = std::make_unique<BodyProxy>();
+    BodyProxy& b = *proxy;
+    b.rigidbody = &rb;
+    b.owner = &b;
+    b.compound = std::make_unique<btCompoundShape>();
+    b.empty = std::make_unique<btEmptyShape>();
+    const Transform& t = rb.transform();
+    const glm::vec3 pos = Finite(t.position()) ? t.position() : glm::vec3(0.0f);
+    const glm::quat rot = Finite(t.rotation()) ? t.rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.empty.get());
+    info.m_startWorldTransform = MakeTransform(pos, rot);
+    b.object = m.Own(new btRigidBody(info));
+    btRigidBody* body = b.body();
+    body->setUserPointer(static_cast<SimObject*>(&b));
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.kinematic = !rb.isKinematic;  // forces the first ApplyFields to set the motion type
+    ApplyFields(b);
+    if (!b.kinematic) {
+        body->setLinearVelocity(ToBt(rb.m_Velocity));
+        body->setAngularVelocity(ToBt(rb.m_AngularVelocity));
+    }
+    m.AddObject(body);
+    rb.m_World = this;
+    rb.m_Proxy = &b;
+    m.bodies.push_back(std::move(proxy));
+}
+
+void PhysicsWorld::Detach(Rigidbody& rb) {
+    Impl& m = *m_Impl;
+    BodyProxy* proxy = rb.m_Proxy;
+    if (proxy == nullptr) {
+        return;
+    }
+    rb.m_Velocity = ToGlm(proxy->body()->getLinearVelocity());
+    rb.m_AngularVelocity = ToGlm(proxy->body()->getAngularVelocity());
+    // Its colliders stay; the next sync makes them static or hands them to a parent's body.
+    for (auto& c : m.colliders) {
+        if (c->body == proxy) {
+            c->body = nullptr;
+            c->built = false;
+        }
+    }
+    auto it =
+        std::find_if(m.bodies.begin(), m.bodies.end(), [proxy](const auto& b) { return b.get() == proxy; });
+    std::unique_ptr<BodyProxy> owned = std::move(*it);
+    m.bodies.erase(it);
+    rb.m_World = nullptr;
+    rb.m_Proxy = nullptr;
+}
+
+// ---- sync --------------------------------------------------------------------------------------------
+
+bool PhysicsWorld::ApplyFields(BodyProxy& b) {
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody* body = b.body();
+    float mass = rb.mass;
+    if (!std::isfinite(mass) || mass < kMinMass) {
+        if (!b.warnedMass) {
+            Log::Warning("Rigidbody on {}: mass {} is not a positive number; using {}", rb.name(), mass,
+                         kMinMass);
+            b.warnedMass = true;
+        }
+        mass = kMinMass;
+    }
+    const bool modeChanged = rb.isKinematic != b.kinematic;
+    const bool massChanged = modeChanged || mass != b.mass || b.shapeDirty;
+    if (modeChanged) {
+        b.kinematic = rb.isKinematic;
+        b.dynamic = !b.kinematic;
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body->setDeactivationTime(0.0f);
+        // Start the new kind of motion from where the transform is now, with no swept velocity.
+        const Transform& t = rb.transform();
+        const glm::vec3 pos = t.position();
+        const glm::quat rot = t.rotation();
+        if (Finite(pos) && Finite(rot)) {
+            body->setCenterOfMassTransform(MakeTransform(pos, rot));
+        }
+        b.pos = b.kinematic ? pos : t.localPosition;
+        b.rot = b.kinematic ? rot : t.localRotation;
+    }
+    if (massChanged) {
+        b.mass = mass;
+        if (b.kinematic) {
+            body->setMassProps(0.0f, btVector3(0, 0, 0));
+        } else {
+            btVector3 inertia(0, 0, 0);
+            const btCollisionShape* shape = body->getCollisionShape();
+            if (b.compound->getNumChildShapes() == 1 &&
+                b.compound->getChildTransform(0).getOrigin().fuzzyZero() &&
+                b.compound->getChildTransform(0).getRotation() == btQuaternion::getIdentity()) {
+                b.compound->getChildShape(0)->calculateLocalInertia(mass, inertia);
+            } else if (shape == b.compound.get()) {
+                b.compound->calculateLocalInertia(mass, inertia);
+            } else {
+                inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a body with no solid shape
+            }
+            body->setMassProps(mass, inertia);
+        }
+        int flags = body->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (b.kinematic) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        }
+        body->setCollisionFlags(flags);
+        body->updateInertiaTensor();
+    }
+    const glm::vec3 gravity = rb.useGravity ? m_Gravity : glm::vec3(0.0f);
+    if (massChanged || gravity != b.gravity) {
+        b.gravity = gravity;
+        body->setGravity(ToBt(gravity));
+    }
+    if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        body->setDamping(Damping(rb.drag), Damping(rb.angularDrag));
+    }
+    if (modeChanged || rb.freezeRotation != b.freezeRotation) {
+        b.freezeRotation = rb.freezeRotation;
+        body->setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
+        if (b.freezeRotation) {
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
+    return modeChanged;
+}
+
+void PhysicsWorld::RefreshBody(BodyProxy& b) {
+    if (ApplyFields(b)) {
+        m_Impl->Readd(b.body());
+    }
+}
+
+void PhysicsWorld::RebuildBody(BodyProxy& b) {
+    btCompoundShape& compound = *b.compound;
+    while (compound.getNumChildShapes() > 0) {
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    }
+    uint32_t layers = 0;
+    for (ColliderProxy* c : b.solids) {
+        compound.addChildShape(MakeTransform(c->childPos, c->childRot), c->btShape.get());
+        layers |= LayerMask::Of(c->layer);
+    }
+    b.layers = layers;
+    b.solid = !b.solids.empty();
+    btRigidBody* body = b.body();
+    body->setCollisionShape(b.solid ? static_cast<btCollisionShape*>(b.compound.get()) : b.empty.get());
+    b.lastSolids = b.solids;
+    b.shapeDirty = true;  // the mass properties follow the new shape
+    ApplyFields(b);
+    b.shapeDirty = false;
+    if (!b.kinematic) {
+        body->activate();  // a resting body must notice its new shape
+    }
+    m_Impl->Readd(body);
+}
+
+void PhysicsWorld::Teleport(BodyProxy& b) {
+    const Transform& t = b.rigidbody->transform();
+    const glm::vec3 pos = t.position();
+    const glm::quat rot = t.rotation();
+    if (!Finite(pos) || !Finite(rot)) {
+        return;
+    }
+    btRigidBody* body = b.body();
+    body->setCenterOfMassTransform(MakeTransform(pos, rot));
+    body->activate();
+    b.pos = b.kinematic ? pos : t.localPosition;
+    b.rot = b.kinematic ? rot : t.localRotation;
+    if (body->getBroadphaseHandle() != nullptr) {
+        m_Impl->world->updateSingleAabb(body);
+    }
+}
+
+void PhysicsWorld::Sync() {
+    Impl& m = *m_Impl;
+    const bool refilter = m.matrixVersion != Physics::matrixVersion();
+    m.matrixVersion = Physics::matrixVersion();
+    for (auto& b : m.bodies) {
+        b->solids.clear();
+        b->nextLayers = 0;
+    }
+    // The nearest simulated Rigidbody on the object or a parent.
+    auto findBody = [](const GameObject& object) -> BodyProxy* {
+        for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+            for (const auto& c : o->components()) {
+                if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->m_Proxy) {
+                    return rb->m_Proxy;
+                }
+            }
+        }
+        return nullptr;
+    };
+
+    for (auto& owned : m.colliders) {
+        ColliderProxy& p = *owned;
+        Collider& col = *p.collider;
+        GameObject& go = col.gameObject();
+        const Transform& t = go.transform();
+        // A body on the collider's own object stays its body while simulated (Detach clears it).
+        BodyProxy* body =
+            p.built && p.body && &p.body->rigidbody->gameObject() == &go ? p.body : findBody(go);
+        const bool trigger = col.isTrigger;
+        const int layer = go.layer();
+        const glm::vec3 scale = t.lossyScale();
+        const Collider::Shape shape = Sanitized(col.WorldShape(Finite(scale) ? scale : glm::vec3(1.0f)));
+        const glm::vec3 offset = Finite(col.center * scale) ? col.center * scale : glm::vec3(0.0f);
+        const bool reshaped = !p.built || !(shape == p.shape);
+        const bool regrouped = !p.built || body != p.body || trigger != p.trigger || layer != p.layer;
+        if (reshaped) {
+            // The old shape may still sit in a compound until its body is rebuilt below.
+            if (p.btShape) {
+                m.retired.push_back(std::move(p.btShape));
+            }
+            p.shape = shape;
+            p.btShape = MakeShape(shape);
+        }
+        const bool moved = offset != p.offset;
+        p.built = true;
+        p.body = body;
+        p.trigger = trigger;
+        p.layer = layer;
+        p.offset = offset;
+
+        glm::vec3 pos = t.position();
+        glm::quat rot = t.rotation();
+        if (!Finite(pos) || !Finite(rot)) {
+            pos = p.pos;
+            rot = p.rot;
+        }
+        if (trigger || body == nullptr) {
+            // Its own object: a static solid, or a trigger volume placed where its transform is.
+            p.layers = LayerMask::Of(layer);
+            p.solid = true;
+            p.dynamic = false;
+            p.owner = body ? static_cast<const void*>(body) : static_cast<const void*>(&go);
+            const glm::vec3 worldPos = pos + rot * offset;
+            if (!p.object) {
+                p.object = m.Own(new btCollisionObject());
+                p.object->setUserPointer(static_cast<SimObject*>(&p));
+            }
+            btCollisionObject& o = *p.object;
+            if (reshaped || regrouped || refilter || o.getBroadphaseHandle() == nullptr) {
+                o.setCollisionShape(p.btShape.get());
+                int flags = btCollisionObject::CF_STATIC_OBJECT;
+                if (trigger) {
+                    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+                }
+                o.setCollisionFlags(flags);
+                // Triggers stay awake to see sleeping bodies; static solids sleep like Bullet's own.
+                o.forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+                o.setWorldTransform(MakeTransform(worldPos, rot));
+                p.pos = pos;
+                p.rot = rot;
+                m.Readd(&o);
+            } else if (pos != p.pos || rot != p.rot || moved) {
+                o.setWorldTransform(MakeTransform(worldPos, rot));
+                p.pos = pos;
+                p.rot = rot;
+                m.world->updateSingleAabb(&o);
+            }
+        } else {
+            p.object.reset();
+            body->solids.push_back(&p);
+            body->nextLayers |= LayerMask::Of(layer);
+            glm::vec3 childPos = offset;
+            glm::quat childRot(1.0f, 0.0f, 0.0f, 0.0f);
+            const GameObject& bodyObject = body->rigidbody->gameObject();
+            if (&bodyObject != &go) {
+                const Transform& bt = bodyObject.transform();
+                const glm::quat inv = glm::inverse(bt.rotation());
+                childPos = inv * (pos + rot * offset - bt.position());
+                childRot = inv * rot;
+            }
+            if (reshaped || regrouped || childPos != p.childPos || childRot != p.childRot) {
+                p.childPos = childPos;
+                p.childRot = childRot;
+                body->shapeDirty = true;
+            }
+        }
+    }
+
+    for (auto& owned : m.bodies) {
+        BodyProxy& b = *owned;
+        btRigidBody* body = b.body();
+        const Transform& t = b.rigidbody->transform();
+        bool readd = refilter;
+        if (b.shapeDirty || b.solids != b.lastSolids || b.nextLayers != b.layers) {
+            RebuildBody(b);  // applies the fields and re-adds the body
+            readd = false;
+        } else {
+            readd = ApplyFields(b) || readd;
+        }
+        bool moved = false;
+        if (b.kinematic) {
+            const glm::vec3 pos = t.position();
+            const glm::quat rot = t.rotation();
+            if ((pos != b.pos || rot != b.rot) && Finite(pos) && Finite(rot)) {
+                if (glm::length(pos - b.pos) > kTeleportDistance) {
+                    body->setCenterOfMassTransform(MakeTransform(pos, rot));
+                } else {
+                    // Only the current pose: Bullet derives the sweep velocity from the last one.
+                    body->setWorldTransform(MakeTransform(pos, rot));
+                }
+                b.pos = pos;
+                b.rot = rot;
+                moved = true;
+            }
+        } else if (t.localPosition != b.pos || t.localRotation != b.rot) {
+            Teleport(b);  // the game moved the transform of a dynamic body
+        }
+        if (readd) {
+            m.Readd(body);
+        } else if (moved && body->getBroadphaseHandle() != nullptr) {
+            m.world->updateSingleAabb(body);
+        }
+    }
+    m.retired.clear();
+}
+
+// ---- step --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(float dt) {
+    Impl& m = *m_Impl;
+    Sync();
+    if (!(dt > 0.0f) || !std::isfinite(dt)) {
+        return;
+    }
+    m.world->stepSimulation(dt, 0, dt);
+    ++m_StepCount;
+
+    // Dynamic bodies lead their transforms.
+    for (auto& owned : m.bodies) {
+        BodyProxy& b = *owned;
+        btRigidBody* body = b.body();
+        if (b.kinematic || !body->isActive()) {
+            continue;
+        }
+        const btTransform& w = body->getWorldTransform();
+        Transform& t = b.rigidbody->transform();
+        t.SetPosition(ToGlm(w.getOrigin()));
+        t.SetRotation(ToGlm(w.getRotation()));
+        b.pos = t.localPosition;
+        b.rot = t.localRotation;
+    }
+
+    // Pairs touching now, one record each, sorted by key.
+    m.found.clear();
+    const int manifolds = m.dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = m.dispatcher->getManifoldByIndexInternal(i);
+        const int points = manifold->getNumContacts();
+        if (points == 0) {
+            continue;
+        }
+        const SimObject* s0 = Info(manifold->getBody0());
+        const SimObject* s1 = Info(manifold->getBody1());
+        if (s0 == nullptr || s1 == nullptr) {
+            continue;
+        }
+        const bool single = s0->kind == SimObject::Kind::Collider && s1->kind == SimObject::Kind::Collider;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = manifold->getContactPoint(j);
+            const float distance = pt.getDistance();
+            if (distance > kKeepDistance) {
+                continue;
+            }
+            const ColliderProxy* p0 = Resolve(s0, pt.m_index0);
+            const ColliderProxy* p1 = Resolve(s1, pt.m_index1);
+            if (p0 == nullptr || p1 == nullptr || p0 == p1) {
+                continue;
+            }
+            Collider* c0 = p0->collider;
+            Collider* c1 = p1->collider;
+            if ((Physics::CollisionMask(p0->layer) & LayerMask::Of(p1->layer)) == 0) {
+                continue;
+            }
+            const bool trigger = p0->trigger || p1->trigger;
+            const bool lowFirst = p0->id < p1->id;
+            m.found.push_back(Impl::Pair{PairKey(p0->id, p1->id, trigger), lowFirst ? c0 : c1,
+                                         lowFirst ? c1 : c0, distance, trigger, 0});
+            if (single) {
+                break;
+            }
+        }
+    }
+    std::sort(m.found.begin(), m.found.end(), [](const Impl::Pair& x, const Impl::Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+    });
+    m.found.erase(std::unique(m.found.begin(), m.found.end(),
+                              [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+                  m.found.end());
+
+    // Merge with the pairs of the last step into the events of this one.
+    m.merged.clear();
+    m.events.clear();
+    size_t a = 0, f = 0;
+    while (a < m.pairs.size() || f < m.found.size()) {
+        const bool hasOld = a < m.pairs.size();
+        const bool hasNew = f < m.found.size();
+        if (hasOld && hasNew && m.pairs[a].key == m.found[f].key) {
+            m.merged.push_back(m.pairs[a]);  // still touching
+            ++a;
+            ++f;
+        } else if (hasOld && (!hasNew || m.pairs[a].key < m.found[f].key)) {
+            const Impl::Pair& p = m.pairs[a++];
+            if (p.trigger && p.entered != 0) {
+                m.events.push_back(Impl::Event{Impl::Event::Type::Exit, p.key, Ref<Collider>(p.a),
+                                               Ref<Collider>(p.b), p.entered});
+            }
+        } else {
+            const Impl::Pair& p = m.found[f++];
+            if (p.distance > kTouchDistance) {
+                continue;  // near, not yet touching
+            }
+            m.merged.push_back(p);
+            m.events.push_back(Impl::Event{p.trigger ? Impl::Event::Type::Enter : Impl::Event::Type::Collide,
+                                           p.key, Ref<Collider>(p.a), Ref<Collider>(p.b), 0});
+        }
+    }
+    m.pairs.swap(m.merged);
+    DispatchEvents();
+}
+
+void PhysicsWorld::DispatchEvents() {
+    Impl& m = *m_Impl;
+    auto findPair = [&m](uint64_t key) -> Impl::Pair* {
+        auto it = std::lower_bound(m.pairs.begin(), m.pairs.end(), key,
+                                   [](const Impl::Pair& p, uint64_t k) { return p.key < k; });
+        return it != m.pairs.end() && it->key == key ? &*it : nullptr;
+    };
+    // Leaves first, so an object moving from one volume into the next hears them in that order.
+    const size_t count = m.events.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Impl::Event& e = m.events[i];
+        if (e.type != Impl::Event::Type::Exit) {
+            continue;
+        }
+        if ((e.entered & 1) != 0) {
+            Deliver(e.a, e.b, &Component::OnTriggerExit);
+        }
+        if ((e.entered & 2) != 0) {
+            Deliver(e.b, e.a, &Component::OnTriggerExit);
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Impl::Event& e = m.events[i];
+        if (e.type == Impl::Event::Type::Exit) {
+            continue;
+        }
+        const Hook hook =
+            e.type == Impl::Event::Type::Enter ? &Component::OnTriggerEnter : &Component::OnCollisionEnter;
+        // A callback may have ended the pair (deactivating either side); then the rest is not told.
+        Impl::Pair* p = findPair(e.key);
+        if (p == nullptr || (p->entered & 1) != 0) {
+            continue;
+        }
+        p->entered |= 1;
+        Deliver(e.a, e.b, hook);
+        p = findPair(e.key);
+        if (p == nullptr) {
+            continue;
+        }
+        p->entered |= 2;
+        Deliver(e.b, e.a, hook);
+    }
+    m.events.clear();
+}
+
+// ---- ray casts ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+    explicit NearestRay(uint32_t mask) : m_Mask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const SimObject* s = Info(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return s != nullptr && s->solid && !s->trigger && (s->layers & m_Mask) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+
+    uint32_t m_Mask;
+    Collider* m_Collider = nullptr;
+    btVector3 m_Normal{0, 0, 0};
+};
+
+}  // namespace
+
+btScalar NearestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+    const SimObject* s = Info(r.m_collisionObject);
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderProxy* c = Resolve(s, child);
+    if (c == nullptr || !LayerMask::Contains(m_Mask, c->layer) || r.m_hitFraction >= m_closestHitFraction) {
+        return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    m_Collider = c->collider;
+    m_Normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return m_closestHitFraction;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           uint32_t layerMask, RaycastHit* hit) {
+    const float length = glm::length(direction);
+    if (!Finite(origin) || !Finite(direction) || !(length > 1e-8f) || !(maxDistance > 0.0f) ||
+        layerMask == 0) {
+        return false;
+    }
+    Sync();
+    const glm::vec3 dir = direction / length;
+    const float distance = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * distance);
+    NearestRay ray(layerMask);
+    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // the default one is coarse
+    m_Impl->world->rayTest(from, to, ray);
+    if (ray.m_Collider == nullptr) {
+        return false;
+    }
+    if (hit != nullptr) {
+        hit->distance = ray.m_closestHitFraction * distance;
+        hit->point = origin + dir * hit->distance;
+        const glm::vec3 n = ToGlm(ray.m_Normal);
+        hit->normal = glm::length(n) > 1e-8f ? glm::normalize(n) : -dir;
+        hit->collider = ray.m_Collider;
+    }
+    return true;
+}
+
+}  // namespace engine

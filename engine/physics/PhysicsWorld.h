@@ -1,0 +1,81 @@
+// PhysicsWorld: one Bullet world per scene, a SceneSystem stepped in the scene's fixed step. It keeps
+// the simulated Rigidbodies and Colliders, moves them between transforms and bodies, and reports
+// trigger and collision calls once per pair.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct BodyProxy;
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    static constexpr float kDefaultGravity = -9.81f;
+
+    // Registers itself with the scene and takes in the colliders and bodies already live in it. Destroy
+    // the world before its scene; bodies still in it then leave the simulation quietly.
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the active scene, or of a given scene; null when it has none.
+    static PhysicsWorld* Current();
+    static PhysicsWorld* Of(const Scene& scene);
+
+    Scene& scene() const { return m_Scene; }
+    glm::vec3 gravity() const { return m_Gravity; }
+    void SetGravity(const glm::vec3& gravity);
+
+    // One step of dt (the scene calls it with 0.02 s): sync kinematic bodies and static colliders from
+    // their transforms, step Bullet once, write dynamic bodies back, then call trigger exit/enter and
+    // collision enter for the pairs that changed.
+    void FixedStep(float dt) override;
+
+    // See Physics::Raycast; sees the last step plus every transform moved since.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 uint32_t layerMask = LayerMask::everything, RaycastHit* hit = nullptr);
+
+    // Statistics for tests and probes.
+    int bodyCount() const;
+    int colliderCount() const;
+    int triggerPairCount() const;
+    int contactPairCount() const;
+    int64_t stepCount() const { return m_StepCount; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Impl;
+
+    void Attach(Collider& collider);
+    // notify: tell both sides of its trigger pairs that they ended (not from a destructor).
+    void Detach(Collider& collider, bool notify);
+    void Attach(Rigidbody& body);
+    void Detach(Rigidbody& body);
+    // Brings the Bullet side up to date with the scene without stepping.
+    void Sync();
+    // Applies the Rigidbody's fields; true when its motion type changed and Bullet must re-add it.
+    bool ApplyFields(BodyProxy& body);
+    void RefreshBody(BodyProxy& body);
+    void RebuildBody(BodyProxy& body);
+    // Moves the body to its transform's pose at once.
+    void Teleport(BodyProxy& body);
+    void DispatchEvents();
+
+    Scene& m_Scene;
+    glm::vec3 m_Gravity{0.0f, kDefaultGravity, 0.0f};
+    int64_t m_StepCount = 0;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+}  // namespace engine

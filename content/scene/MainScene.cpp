@@ -2,8 +2,10 @@
 
 #include "content/actors/RoleModels.h"
 #include "content/audio/SoundBank.h"
+#include "content/track/TrackContent.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/spline/SplineComputer.h"
 #include "game/camera/CameraBehaviour.h"
 #include "game/camera/GameCamera.h"
 #include "game/flow/GameManager.h"
@@ -21,13 +23,18 @@ namespace {
 
 void BuildGameManager(engine::GameObject& root) {
     root.AddComponent<ModeManager>();
-    root.AddComponent<WorldGenerator>();
+    // Awake runs once this build returns: the generator finds its persistent root already set and puts
+    // the start and finish pieces under it. The root stays at the origin: composed tracks are laid in
+    // its local coordinates.
+    auto* world = root.AddComponent<WorldGenerator>();
+    world->dontDestoryRoot = root.CreateChild("DontDestroyRoot");
     root.AddComponent<FxManager>();
     root.AddComponent<CacheManager>();
     engine::GameObject* lightRoot = root.CreateChild("LightRoot");
     engine::GameObject* lightDir = lightRoot->CreateChild("LightDir");
     lightDir->transform().SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
-    root.AddComponent<GameManager>();
+    auto* spline = root.CreateChild("Spline")->AddComponent<engine::SplineComputer>();
+    root.AddComponent<GameManager>()->splineComputer = spline;
 }
 
 void BuildCamera(engine::GameObject& root) {
@@ -52,6 +59,7 @@ void BuildShell(engine::GameObject& root) {
 void MainScene::RegisterContent() {
     RoleModels::Register();
     SoundBank::Register();
+    TrackContent::Register();
     engine::Resources::Register("Scene/GameManager", BuildGameManager, "GameManager");
     engine::Resources::Register("Scene/Main Camera", BuildCamera, "Main Camera");
     engine::Resources::Register("Scene/UIRoot", BuildShell, "UIRoot");

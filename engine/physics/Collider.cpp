@@ -9,26 +9,26 @@ namespace engine {
 
 Collider::~Collider() {
     if (m_World != nullptr) {
-        m_World->Detach(*this, false);
+        m_World->Release(*this);
     }
 }
 
 void Collider::OnEnable() {
-    if (m_World == nullptr) {
-        if (PhysicsWorld* world = PhysicsWorld::Of(gameObject().scene())) {
+    if (!m_Simulated) {
+        if (PhysicsWorld* world = m_World ? m_World : PhysicsWorld::Of(gameObject().scene())) {
             world->Attach(*this);
         }
     }
 }
 
 void Collider::OnDisable() {
-    if (m_World != nullptr) {
+    if (m_Simulated) {
         m_World->Detach(*this, true);
     }
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (m_Proxy != nullptr && m_Proxy->built) {
+    if (m_Simulated && m_Proxy->built) {
         return m_Proxy->body ? m_Proxy->body->rigidbody : nullptr;
     }
     return gameObject().GetComponentInParent<Rigidbody>();

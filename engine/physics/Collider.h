@@ -39,7 +39,7 @@ public:
     // a static collider.
     Rigidbody* attachedRigidbody() const;
     // True while the collider takes part in a physics world.
-    bool isSimulated() const { return m_Proxy != nullptr; }
+    bool isSimulated() const { return m_Simulated; }
     // The shape in world units for a given world scale of the object.
     virtual Shape WorldShape(const glm::vec3& lossyScale) const = 0;
 
@@ -48,8 +48,10 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // The world keeps the proxy from the first activation to the component's end, also while inactive.
     PhysicsWorld* m_World = nullptr;
     ColliderProxy* m_Proxy = nullptr;
+    bool m_Simulated = false;
 };
 
 }  // namespace engine

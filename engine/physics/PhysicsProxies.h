@@ -1,9 +1,12 @@
-// Private to engine/physics: the Bullet side of every simulated Rigidbody and Collider, owned by the
-// PhysicsWorld. Each Bullet collision object points back to its proxy through its user pointer.
+// Private to engine/physics: the Bullet side of every Rigidbody and Collider, owned by the PhysicsWorld
+// for the component's whole life. A deactivated component keeps its proxy, shapes and Bullet objects out
+// of the Bullet world, so pooled objects come and go without allocating. Each Bullet collision object
+// points back to its proxy through its user pointer.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +44,8 @@ struct SimObject {
     bool dynamic = false;
     bool solid = false;           // false: an empty body, which touches nothing
     const void* owner = nullptr;  // objects of one owner never pair
+    bool active = false;          // in the world's list of live proxies, at `slot`
+    size_t slot = 0;
 };
 
 // Takes a collision object out of its world before deleting it.
@@ -54,13 +59,13 @@ struct ColliderProxy : SimObject {
     ColliderProxy() : SimObject(Kind::Collider) {}
     Collider* collider = nullptr;
     uint32_t id = 0;            // registration serial: orders pairs the same way on every run
-    bool built = false;         // false until the first sync, or after its body left
+    bool built = false;         // false until the first sync after it (or its body) came or went
     BodyProxy* body = nullptr;  // the simulated body it moves with
     int layer = 0;
     Collider::Shape shape;
     glm::vec3 offset{0.0f};  // center in world units, along the object's axes
     std::unique_ptr<btCollisionShape> btShape;
-    CollisionObjectPtr object;  // its own object: a static solid collider, or any trigger
+    CollisionObjectPtr object;  // its own object: a static solid collider, or any trigger; made once
     glm::vec3 pos{0.0f};        // pose last given to its own object
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 childPos{0.0f};  // pose in its body's frame
@@ -70,11 +75,16 @@ struct ColliderProxy : SimObject {
 struct BodyProxy : SimObject {
     BodyProxy() : SimObject(Kind::Body) {}
     Rigidbody* rigidbody = nullptr;
+    // Several solids, or one off the body's origin, go in the compound (made without its own tree,
+    // whose nodes would be allocated at every rebuild); a single solid at the origin is the body's
+    // shape itself, which spares each new pair the compound's per-pair arrays.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
+    bool direct = false;  // the shape is solids[0]'s own
     CollisionObjectPtr object;
     btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
-    // Solid colliders in compound order; the previous sync's list tells when it changed.
+    // Solid colliders in compound order; the previous sync's list tells when it changed. Both are empty
+    // while the body is out of the simulation.
     std::vector<ColliderProxy*> solids, lastSolids;
     uint32_t nextLayers = 0;
     bool shapeDirty = true;

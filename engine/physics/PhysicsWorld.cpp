@@ -27,6 +27,10 @@ constexpr float kMinMass = 1e-3f;
 // A kinematic body that jumps further than this in one step was placed, not moved: it arrives without
 // sweeping (and flinging) what lies between.
 constexpr float kTeleportDistance = 2.0f;
+// The broadphase's fixed room: objects at once in the world, and the box it sorts them in (anything
+// beyond the box still works, as if squeezed onto its border).
+constexpr unsigned kMaxObjects = 16384;
+constexpr float kWorldExtent = 10000.0f;
 
 std::vector<PhysicsWorld*>& Worlds() {
     static std::vector<PhysicsWorld*> worlds;
@@ -82,6 +86,13 @@ btTransform MakeTransform(const glm::vec3& pos, const glm::quat& rot) {
     return btTransform(ToBt(rot), ToBt(pos));
 }
 
+// Puts a body at a pose with nothing swept on the way: a kinematic body's velocity in the next step
+// is derived from its last pose, which is this one too.
+void Place(btRigidBody& body, const btTransform& pose) {
+    body.setCenterOfMassTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+}
+
 // Bullet damps by (1 - d)^dt; the house model is v / (1 + drag * dt) per fixed step.
 float Damping(float drag) {
     if (!std::isfinite(drag) || drag <= 0.0f) {
@@ -116,6 +127,69 @@ bool PairAllowed(const SimObject& a, const SimObject& b) {
     return LayersMeet(a.layers, b.layers);
 }
 
+// Sweep and prune over handles allocated once: adding and removing objects allocates nothing (the tree
+// broadphase allocates a proxy and tree nodes at every add). A ray test takes the objects whose bounds
+// the ray crosses, nearest first, and stops past the closest hit so far when it is told where that is.
+class Broadphase final : public bt32BitAxisSweep3 {
+public:
+    Broadphase()
+        : bt32BitAxisSweep3(btVector3(-kWorldExtent, -kWorldExtent, -kWorldExtent),
+                            btVector3(kWorldExtent, kWorldExtent, kWorldExtent), kMaxObjects, nullptr, true) {
+        m_Candidates.reserve(1024);
+    }
+
+    bool Full() const { return m_firstFreeHandle == 0; }
+    // The running closest hit fraction of the ray being tested, or null.
+    void SetClosestHit(const btScalar* fraction) { m_Closest = fraction; }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override {
+        btBroadphaseProxy* proxy =
+            bt32BitAxisSweep3::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+        // The ray test reads these; the base sets them only when an object moves.
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+        return proxy;
+    }
+
+    void rayTest(const btVector3& from, const btVector3& /*to*/, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override {
+        m_Candidates.clear();
+        const Edge* edges = m_pEdges[0];
+        const unsigned end = m_numHandles * 2 + 1;
+        for (unsigned i = 1; i < end; ++i) {
+            if (!edges[i].IsMax()) {
+                continue;
+            }
+            Handle* handle = getHandle(edges[i].m_handle);
+            const btVector3 bounds[2] = {handle->m_aabbMin - aabbMax, handle->m_aabbMax - aabbMin};
+            btScalar enter = 0;
+            if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, enter, 0,
+                           callback.m_lambda_max)) {
+                m_Candidates.push_back({enter, handle});
+            }
+        }
+        std::sort(m_Candidates.begin(), m_Candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.enter < b.enter; });
+        for (const Candidate& c : m_Candidates) {
+            if (m_Closest != nullptr && c.enter > *m_Closest * callback.m_lambda_max) {
+                return;  // a hit lies inside its object's bounds: nothing further on can be nearer
+            }
+            if (!callback.process(c.handle)) {
+                return;
+            }
+        }
+    }
+
+private:
+    struct Candidate {
+        btScalar enter;
+        Handle* handle;
+    };
+    std::vector<Candidate> m_Candidates;
+    const btScalar* m_Closest = nullptr;
+};
+
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const SimObject* a = Info(static_cast<btCollisionObject*>(p0->m_clientObject));
@@ -133,6 +207,9 @@ const ColliderProxy* Resolve(const SimObject* s, int childIndex) {
         return static_cast<const ColliderProxy*>(s);
     }
     const auto* body = static_cast<const BodyProxy*>(s);
+    if (body->direct) {
+        return body->solids.empty() ? nullptr : body->solids.front();
+    }
     if (childIndex < 0 || static_cast<size_t>(childIndex) >= body->solids.size()) {
         return nullptr;
     }
@@ -211,17 +288,21 @@ struct PhysicsWorld::Impl {
     Impl() {
         config = std::make_unique<btDefaultCollisionConfiguration>();
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-        broadphase = std::make_unique<btDbvtBroadphase>();
+        broadphase = std::make_unique<Broadphase>();
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                           config.get());
         // Static and kinematic objects get their bounds updated by the sync when they move.
         world->setForceUpdateAllAabbs(false);
+        // Room for a track's worth of pairs and live objects, so steady steps never grow them.
         pairs.reserve(256);
         found.reserve(256);
         merged.reserve(256);
         events.reserve(128);
+        ended.reserve(64);
+        colliders.reserve(512);
+        bodies.reserve(512);
     }
 
     CollisionObjectPtr Own(btCollisionObject* object) {
@@ -229,36 +310,70 @@ struct PhysicsWorld::Impl {
     }
 
     void AddObject(btCollisionObject* object) {
+        if (broadphase->Full()) {
+            if (!warnedFull) {
+                Log::Error(
+                    "PhysicsWorld: {} objects at once is the most; the rest stay out of the simulation",
+                    kMaxObjects - 1);
+                warnedFull = true;
+            }
+            return;
+        }
         if (btRigidBody* body = btRigidBody::upcast(object)) {
             world->addRigidBody(body);
         } else {
             world->addCollisionObject(object);
         }
     }
-    void Readd(btCollisionObject* object) {
-        if (object->getBroadphaseHandle() != nullptr) {
-            if (btRigidBody* body = btRigidBody::upcast(object)) {
-                world->removeRigidBody(body);
-            } else {
-                world->removeCollisionObject(object);
-            }
+    void RemoveObject(btCollisionObject* object) {
+        if (object->getBroadphaseHandle() == nullptr) {
+            return;
         }
+        if (btRigidBody* body = btRigidBody::upcast(object)) {
+            world->removeRigidBody(body);
+        } else {
+            world->removeCollisionObject(object);
+        }
+    }
+    void Readd(btCollisionObject* object) {
+        RemoveObject(object);
         AddObject(object);
+    }
+
+    // The live lists lose a member by moving the last one into its slot.
+    template <class P>
+    static void Enlist(std::vector<P*>& list, P& proxy) {
+        proxy.active = true;
+        proxy.slot = list.size();
+        list.push_back(&proxy);
+    }
+    template <class P>
+    static void Delist(std::vector<P*>& list, P& proxy) {
+        P* last = list.back();
+        list[proxy.slot] = last;
+        last->slot = proxy.slot;
+        list.pop_back();
+        proxy.active = false;
     }
 
     // Bullet's objects live longest: members are destroyed bottom up.
     PairFilter filter;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<Broadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
-    std::vector<std::unique_ptr<ColliderProxy>> colliders;  // in registration order
-    std::vector<std::unique_ptr<BodyProxy>> bodies;
+    // Every proxy, live or kept for an inactive component; then the live ones.
+    std::vector<std::unique_ptr<ColliderProxy>> ownedColliders;
+    std::vector<std::unique_ptr<BodyProxy>> ownedBodies;
+    std::vector<ColliderProxy*> colliders;
+    std::vector<BodyProxy*> bodies;
     uint32_t nextColliderId = 1;
     uint32_t matrixVersion = 0;
+    bool warnedFull = false;
     std::vector<Pair> pairs, found, merged;
     std::vector<Event> events;
+    std::vector<Pair> ended;  // trigger pairs cut by detaches; a stack, since exit calls may detach more
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced during a sync
 };
 
@@ -296,16 +411,20 @@ PhysicsWorld::~PhysicsWorld() {
     std::erase(Worlds(), this);
     m_Scene.RemoveSystem(this);
     // The components stay; they only leave the simulation.
-    for (auto& c : m_Impl->colliders) {
+    for (auto& c : m_Impl->ownedColliders) {
         c->collider->m_World = nullptr;
         c->collider->m_Proxy = nullptr;
+        c->collider->m_Simulated = false;
     }
-    for (auto& b : m_Impl->bodies) {
+    for (auto& b : m_Impl->ownedBodies) {
         Rigidbody& rb = *b->rigidbody;
-        rb.m_Velocity = ToGlm(b->body()->getLinearVelocity());
-        rb.m_AngularVelocity = ToGlm(b->body()->getAngularVelocity());
+        if (b->active) {
+            rb.m_Velocity = ToGlm(b->body()->getLinearVelocity());
+            rb.m_AngularVelocity = ToGlm(b->body()->getAngularVelocity());
+        }
         rb.m_World = nullptr;
         rb.m_Proxy = nullptr;
+        rb.m_Simulated = false;
     }
 }
 
@@ -352,50 +471,61 @@ void PhysicsWorld::Attach(Collider& collider) {
     if (std::find(Worlds().begin(), Worlds().end(), this) == Worlds().end()) {
         return;  // a duplicate world of its scene
     }
-    auto proxy = std::make_unique<ColliderProxy>();
-    proxy->collider = &collider;
-    proxy->id = m_Impl->nextColliderId++;
-    collider.m_World = this;
-    collider.m_Proxy = proxy.get();
-    m_Impl->colliders.push_back(std::move(proxy));
+    Impl& m = *m_Impl;
+    ColliderProxy* proxy = collider.m_Proxy;
+    if (proxy == nullptr) {
+        auto made = std::make_unique<ColliderProxy>();
+        made->collider = &collider;
+        made->id = m.nextColliderId++;
+        proxy = made.get();
+        m.ownedColliders.push_back(std::move(made));
+        collider.m_World = this;
+        collider.m_Proxy = proxy;
+    } else if (proxy->active) {
+        return;
+    }
+    proxy->built = false;  // the next sync finds its body and places it
+    Impl::Enlist(m.colliders, *proxy);
+    collider.m_Simulated = true;
 }
 
 void PhysicsWorld::Detach(Collider& collider, bool notify) {
     Impl& m = *m_Impl;
     ColliderProxy* proxy = collider.m_Proxy;
-    if (proxy == nullptr) {
+    if (proxy == nullptr || !proxy->active) {
         return;
     }
     // Its pairs end now, while both sides still exist.
-    std::vector<Impl::Pair> ended;
+    const size_t first = m.ended.size();
     std::erase_if(m.pairs, [&](const Impl::Pair& p) {
         if (p.a != &collider && p.b != &collider) {
             return false;
         }
         if (p.trigger && p.entered != 0) {
-            ended.push_back(p);
+            m.ended.push_back(p);
         }
         return true;
     });
+    const size_t last = m.ended.size();
+    Impl::Delist(m.colliders, *proxy);
+    collider.m_Simulated = false;
+    if (proxy->object) {
+        m.RemoveObject(proxy->object.get());
+    }
     BodyProxy* body = proxy->body;
+    const bool inBody = body != nullptr && !proxy->trigger && proxy->built;
+    proxy->body = nullptr;
+    proxy->built = false;
     if (body != nullptr) {
         std::erase(body->solids, proxy);
         std::erase(body->lastSolids, proxy);
+        if (inBody) {
+            RebuildBody(*body);  // the body must not keep a shape that may be freed before the next sync
+        }
     }
-    auto it = std::find_if(m.colliders.begin(), m.colliders.end(),
-                           [proxy](const auto& c) { return c.get() == proxy; });
-    std::unique_ptr<ColliderProxy> owned = std::move(*it);
-    m.colliders.erase(it);
-    collider.m_World = nullptr;
-    collider.m_Proxy = nullptr;
-    if (body != nullptr && !proxy->trigger && proxy->built) {
-        RebuildBody(*body);  // the compound must not keep the shape about to be freed
-    }
-    owned.reset();
-    if (!notify) {
-        return;
-    }
-    for (const Impl::Pair& p : ended) {
+    // Exit calls may detach more colliders: theirs go on the stack above this call's own.
+    for (size_t i = first; notify && i < last; ++i) {
+        const Impl::Pair p = m.ended[i];
         const Ref<Collider> a(p.a), b(p.b);
         if ((p.entered & 1) != 0) {
             Deliver(a, b, &Component::OnTriggerExit);
@@ -404,6 +534,15 @@ void PhysicsWorld::Detach(Collider& collider, bool notify) {
             Deliver(b, a, &Component::OnTriggerExit);
         }
     }
+    m.ended.erase(m.ended.begin() + static_cast<std::ptrdiff_t>(first), m.ended.end());
+}
+
+void PhysicsWorld::Release(Collider& collider) {
+    Detach(collider, false);
+    ColliderProxy* proxy = collider.m_Proxy;
+    collider.m_World = nullptr;
+    collider.m_Proxy = nullptr;
+    std::erase_if(m_Impl->ownedColliders, [proxy](const auto& c) { return c.get() == proxy; });
 }
 
 void PhysicsWorld::Attach(Rigidbody& rb) {
@@ -411,54 +550,81 @@ void PhysicsWorld::Attach(Rigidbody& rb) {
         return;
     }
     Impl& m = *m_Impl;
-    auto proxy = std::make_unique<BodyProxy>();
-    BodyProxy& b = *proxy;
-    b.rigidbody = &rb;
-    b.owner = &b;
-    b.compound = std::make_unique<btCompoundShape>();
-    b.empty = std::make_unique<btEmptyShape>();
+    BodyProxy* b = rb.m_Proxy;
+    if (b == nullptr) {
+        auto made = std::make_unique<BodyProxy>();
+        b = made.get();
+        b->rigidbody = &rb;
+        b->owner = b;
+        b->compound = std::make_unique<btCompoundShape>(false);
+        b->empty = std::make_unique<btEmptyShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b->empty.get());
+        b->object = m.Own(new btRigidBody(info));
+        btRigidBody* body = b->body();
+        body->setUserPointer(static_cast<SimObject*>(b));
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m.ownedBodies.push_back(std::move(made));
+        rb.m_World = this;
+        rb.m_Proxy = b;
+    } else if (b->active) {
+        return;
+    }
+    // The next sync gives it its shape and puts it into the Bullet world.
+    btRigidBody* body = b->body();
     const Transform& t = rb.transform();
     const glm::vec3 pos = Finite(t.position()) ? t.position() : glm::vec3(0.0f);
     const glm::quat rot = Finite(t.rotation()) ? t.rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.empty.get());
-    info.m_startWorldTransform = MakeTransform(pos, rot);
-    b.object = m.Own(new btRigidBody(info));
-    btRigidBody* body = b.body();
-    body->setUserPointer(static_cast<SimObject*>(&b));
-    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b.kinematic = !rb.isKinematic;  // forces the first ApplyFields to set the motion type
-    ApplyFields(b);
-    if (!b.kinematic) {
+    Place(*body, MakeTransform(pos, rot));
+    body->clearForces();
+    b->kinematic = !rb.isKinematic;  // forces ApplyFields to set the motion type afresh
+    ApplyFields(*b);
+    if (!b->kinematic) {
         body->setLinearVelocity(ToBt(rb.m_Velocity));
         body->setAngularVelocity(ToBt(rb.m_AngularVelocity));
     }
-    m.AddObject(body);
-    rb.m_World = this;
-    rb.m_Proxy = &b;
-    m.bodies.push_back(std::move(proxy));
+    Impl::Enlist(m.bodies, *b);
+    rb.m_Simulated = true;
 }
 
 void PhysicsWorld::Detach(Rigidbody& rb) {
     Impl& m = *m_Impl;
-    BodyProxy* proxy = rb.m_Proxy;
-    if (proxy == nullptr) {
+    BodyProxy* b = rb.m_Proxy;
+    if (b == nullptr || !b->active) {
         return;
     }
-    rb.m_Velocity = ToGlm(proxy->body()->getLinearVelocity());
-    rb.m_AngularVelocity = ToGlm(proxy->body()->getAngularVelocity());
+    btRigidBody* body = b->body();
+    rb.m_Velocity = ToGlm(body->getLinearVelocity());
+    rb.m_AngularVelocity = ToGlm(body->getAngularVelocity());
+    m.RemoveObject(body);
     // Its colliders stay; the next sync makes them static or hands them to a parent's body.
-    for (auto& c : m.colliders) {
-        if (c->body == proxy) {
+    for (ColliderProxy* c : m.colliders) {
+        if (c->body == b) {
             c->body = nullptr;
             c->built = false;
         }
     }
-    auto it =
-        std::find_if(m.bodies.begin(), m.bodies.end(), [proxy](const auto& b) { return b.get() == proxy; });
-    std::unique_ptr<BodyProxy> owned = std::move(*it);
-    m.bodies.erase(it);
+    // It keeps no collider's shape while away: a collider may end before the body returns.
+    b->solids.clear();
+    b->lastSolids.clear();
+    btCompoundShape& compound = *b->compound;
+    while (compound.getNumChildShapes() > 0) {
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    }
+    body->setCollisionShape(b->empty.get());
+    b->direct = false;
+    b->solid = false;
+    b->layers = 0;
+    b->shapeDirty = true;
+    Impl::Delist(m.bodies, *b);
+    rb.m_Simulated = false;
+}
+
+void PhysicsWorld::Release(Rigidbody& rb) {
+    Detach(rb);
+    BodyProxy* b = rb.m_Proxy;
     rb.m_World = nullptr;
     rb.m_Proxy = nullptr;
+    std::erase_if(m_Impl->ownedBodies, [b](const auto& owned) { return owned.get() == b; });
 }
 
 // ---- sync --------------------------------------------------------------------------------------------
@@ -489,7 +655,7 @@ bool PhysicsWorld::ApplyFields(BodyProxy& b) {
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
         if (Finite(pos) && Finite(rot)) {
-            body->setCenterOfMassTransform(MakeTransform(pos, rot));
+            Place(*body, MakeTransform(pos, rot));
         }
         b.pos = b.kinematic ? pos : t.localPosition;
         b.rot = b.kinematic ? rot : t.localRotation;
@@ -501,14 +667,10 @@ bool PhysicsWorld::ApplyFields(BodyProxy& b) {
         } else {
             btVector3 inertia(0, 0, 0);
             const btCollisionShape* shape = body->getCollisionShape();
-            if (b.compound->getNumChildShapes() == 1 &&
-                b.compound->getChildTransform(0).getOrigin().fuzzyZero() &&
-                b.compound->getChildTransform(0).getRotation() == btQuaternion::getIdentity()) {
-                b.compound->getChildShape(0)->calculateLocalInertia(mass, inertia);
-            } else if (shape == b.compound.get()) {
-                b.compound->calculateLocalInertia(mass, inertia);
-            } else {
+            if (shape == b.empty.get()) {
                 inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a body with no solid shape
+            } else {
+                shape->calculateLocalInertia(mass, inertia);
             }
             body->setMassProps(mass, inertia);
         }
@@ -551,15 +713,25 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
     while (compound.getNumChildShapes() > 0) {
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     }
+    b.direct = b.solids.size() == 1 && b.solids.front()->childPos == glm::vec3(0.0f) &&
+               b.solids.front()->childRot == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     uint32_t layers = 0;
     for (ColliderProxy* c : b.solids) {
-        compound.addChildShape(MakeTransform(c->childPos, c->childRot), c->btShape.get());
+        if (!b.direct) {
+            compound.addChildShape(MakeTransform(c->childPos, c->childRot), c->btShape.get());
+        }
         layers |= LayerMask::Of(c->layer);
     }
     b.layers = layers;
     b.solid = !b.solids.empty();
+    btCollisionShape* shape = b.empty.get();
+    if (b.direct) {
+        shape = b.solids.front()->btShape.get();
+    } else if (b.solid) {
+        shape = b.compound.get();
+    }
     btRigidBody* body = b.body();
-    body->setCollisionShape(b.solid ? static_cast<btCollisionShape*>(b.compound.get()) : b.empty.get());
+    body->setCollisionShape(shape);
     b.lastSolids = b.solids;
     b.shapeDirty = true;  // the mass properties follow the new shape
     ApplyFields(b);
@@ -578,7 +750,7 @@ void PhysicsWorld::Teleport(BodyProxy& b) {
         return;
     }
     btRigidBody* body = b.body();
-    body->setCenterOfMassTransform(MakeTransform(pos, rot));
+    Place(*body, MakeTransform(pos, rot));
     body->activate();
     b.pos = b.kinematic ? pos : t.localPosition;
     b.rot = b.kinematic ? rot : t.localRotation;
@@ -591,7 +763,7 @@ void PhysicsWorld::Sync() {
     Impl& m = *m_Impl;
     const bool refilter = m.matrixVersion != Physics::matrixVersion();
     m.matrixVersion = Physics::matrixVersion();
-    for (auto& b : m.bodies) {
+    for (BodyProxy* b : m.bodies) {
         b->solids.clear();
         b->nextLayers = 0;
     }
@@ -599,7 +771,7 @@ void PhysicsWorld::Sync() {
     auto findBody = [](const GameObject& object) -> BodyProxy* {
         for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
             for (const auto& c : o->components()) {
-                if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->m_Proxy) {
+                if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->m_Simulated) {
                     return rb->m_Proxy;
                 }
             }
@@ -607,8 +779,8 @@ void PhysicsWorld::Sync() {
         return nullptr;
     };
 
-    for (auto& owned : m.colliders) {
-        ColliderProxy& p = *owned;
+    for (ColliderProxy* live : m.colliders) {
+        ColliderProxy& p = *live;
         Collider& col = *p.collider;
         GameObject& go = col.gameObject();
         const Transform& t = go.transform();
@@ -620,7 +792,7 @@ void PhysicsWorld::Sync() {
         const glm::vec3 scale = t.lossyScale();
         const Collider::Shape shape = Sanitized(col.WorldShape(Finite(scale) ? scale : glm::vec3(1.0f)));
         const glm::vec3 offset = Finite(col.center * scale) ? col.center * scale : glm::vec3(0.0f);
-        const bool reshaped = !p.built || !(shape == p.shape);
+        const bool reshaped = !p.btShape || !(shape == p.shape);
         const bool regrouped = !p.built || body != p.body || trigger != p.trigger || layer != p.layer;
         if (reshaped) {
             // The old shape may still sit in a compound until its body is rebuilt below.
@@ -675,7 +847,9 @@ void PhysicsWorld::Sync() {
                 m.world->updateSingleAabb(&o);
             }
         } else {
-            p.object.reset();
+            if (p.object) {
+                m.RemoveObject(p.object.get());  // kept for when it stands on its own again
+            }
             body->solids.push_back(&p);
             body->nextLayers |= LayerMask::Of(layer);
             glm::vec3 childPos = offset;
@@ -695,11 +869,11 @@ void PhysicsWorld::Sync() {
         }
     }
 
-    for (auto& owned : m.bodies) {
-        BodyProxy& b = *owned;
+    for (BodyProxy* live : m.bodies) {
+        BodyProxy& b = *live;
         btRigidBody* body = b.body();
         const Transform& t = b.rigidbody->transform();
-        bool readd = refilter;
+        bool readd = refilter || body->getBroadphaseHandle() == nullptr;
         if (b.shapeDirty || b.solids != b.lastSolids || b.nextLayers != b.layers) {
             RebuildBody(b);  // applies the fields and re-adds the body
             readd = false;
@@ -712,7 +886,7 @@ void PhysicsWorld::Sync() {
             const glm::quat rot = t.rotation();
             if ((pos != b.pos || rot != b.rot) && Finite(pos) && Finite(rot)) {
                 if (glm::length(pos - b.pos) > kTeleportDistance) {
-                    body->setCenterOfMassTransform(MakeTransform(pos, rot));
+                    Place(*body, MakeTransform(pos, rot));
                 } else {
                     // Only the current pose: Bullet derives the sweep velocity from the last one.
                     body->setWorldTransform(MakeTransform(pos, rot));
@@ -745,8 +919,8 @@ void PhysicsWorld::FixedStep(float dt) {
     ++m_StepCount;
 
     // Dynamic bodies lead their transforms.
-    for (auto& owned : m.bodies) {
-        BodyProxy& b = *owned;
+    for (BodyProxy* live : m.bodies) {
+        BodyProxy& b = *live;
         btRigidBody* body = b.body();
         if (b.kinematic || !body->isActive()) {
             continue;
@@ -932,7 +1106,9 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const btVector3 to = ToBt(origin + dir * distance);
     NearestRay ray(layerMask);
     ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // the default one is coarse
+    m_Impl->broadphase->SetClosestHit(&ray.m_closestHitFraction);
     m_Impl->world->rayTest(from, to, ray);
+    m_Impl->broadphase->SetClosestHit(nullptr);
     if (ray.m_Collider == nullptr) {
         return false;
     }

@@ -1,6 +1,7 @@
 // PhysicsWorld: one Bullet world per scene, a SceneSystem stepped in the scene's fixed step. It keeps
 // the simulated Rigidbodies and Colliders, moves them between transforms and bodies, and reports
-// trigger and collision calls once per pair.
+// trigger and collision calls once per pair. Objects leaving and rejoining the simulation (pools)
+// reuse their Bullet side and allocate nothing once the world's buffers have grown.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  uint32_t layerMask = LayerMask::everything, RaycastHit* hit = nullptr);
 
-    // Statistics for tests and probes.
+    // Statistics for tests and probes; the counts are of simulated components.
     int bodyCount() const;
     int colliderCount() const;
     int triggerPairCount() const;
@@ -57,11 +58,15 @@ private:
     friend class Rigidbody;
     struct Impl;
 
+    // Attach puts a component into the simulation, making its proxy on the first call only; Detach
+    // takes it out and keeps the proxy for the next Attach; Release frees it (the component's end).
     void Attach(Collider& collider);
     // notify: tell both sides of its trigger pairs that they ended (not from a destructor).
     void Detach(Collider& collider, bool notify);
+    void Release(Collider& collider);
     void Attach(Rigidbody& body);
     void Detach(Rigidbody& body);
+    void Release(Rigidbody& body);
     // Brings the Bullet side up to date with the scene without stepping.
     void Sync();
     // Applies the Rigidbody's fields; true when its motion type changed and Bullet must re-add it.

@@ -27,37 +27,37 @@ bool Accepts(const glm::vec3& v, const char* what, const Rigidbody& rb) {
 
 Rigidbody::~Rigidbody() {
     if (m_World != nullptr) {
-        m_World->Detach(*this);
+        m_World->Release(*this);
     }
 }
 
 void Rigidbody::OnEnable() {
-    if (m_World == nullptr) {
-        if (PhysicsWorld* world = PhysicsWorld::Of(gameObject().scene())) {
+    if (!m_Simulated) {
+        if (PhysicsWorld* world = m_World ? m_World : PhysicsWorld::Of(gameObject().scene())) {
             world->Attach(*this);
         }
     }
 }
 
 void Rigidbody::OnDisable() {
-    if (m_World != nullptr) {
+    if (m_Simulated) {
         m_World->Detach(*this);
     }
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    return m_Proxy ? ToGlm(m_Proxy->body()->getLinearVelocity()) : m_Velocity;
+    return m_Simulated ? ToGlm(m_Proxy->body()->getLinearVelocity()) : m_Velocity;
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    return m_Proxy ? ToGlm(m_Proxy->body()->getAngularVelocity()) : m_AngularVelocity;
+    return m_Simulated ? ToGlm(m_Proxy->body()->getAngularVelocity()) : m_AngularVelocity;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (!Accepts(v, "velocity", *this)) {
         return;
     }
-    if (m_Proxy == nullptr) {
+    if (!m_Simulated) {
         m_Velocity = v;
         return;
     }
@@ -72,7 +72,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
     if (!Accepts(v, "angular velocity", *this)) {
         return;
     }
-    if (m_Proxy == nullptr) {
+    if (!m_Simulated) {
         m_AngularVelocity = v;
         return;
     }
@@ -85,7 +85,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
 
 void Rigidbody::SetKinematic(bool kinematic) {
     isKinematic = kinematic;
-    if (m_Proxy != nullptr) {
+    if (m_Simulated) {
         m_World->RefreshBody(*m_Proxy);
     }
 }
@@ -94,7 +94,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!Accepts(force, "force", *this)) {
         return;
     }
-    if (m_Proxy == nullptr) {
+    if (!m_Simulated) {
         // Out of the simulation only the instant changes keep: they shape the motion it resumes with.
         if (mode == ForceMode::VelocityChange) {
             m_Velocity += force;
@@ -126,7 +126,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-    if (!Accepts(torque, "torque", *this) || m_Proxy == nullptr) {
+    if (!Accepts(torque, "torque", *this) || !m_Simulated) {
         return;
     }
     m_World->RefreshBody(*m_Proxy);
@@ -159,7 +159,7 @@ void Rigidbody::AddExplosionForce(float strength, const glm::vec3& point, float 
         return;
     }
     const glm::vec3 centre =
-        m_Proxy ? ToGlm(m_Proxy->body()->getCenterOfMassPosition()) : transform().position();
+        m_Simulated ? ToGlm(m_Proxy->body()->getCenterOfMassPosition()) : transform().position();
     float falloff = 1.0f;
     if (radius > 0.0f) {
         const float distance = glm::length(centre - point);
@@ -180,7 +180,7 @@ void Rigidbody::MovePosition(const glm::vec3& position) {
         return;
     }
     transform().SetPosition(position);
-    if (m_Proxy != nullptr) {
+    if (m_Simulated) {
         m_World->RefreshBody(*m_Proxy);
         if (!m_Proxy->kinematic) {
             m_World->Teleport(*m_Proxy);
@@ -198,7 +198,7 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
         return;
     }
     transform().SetRotation(rotation / length);
-    if (m_Proxy != nullptr) {
+    if (m_Simulated) {
         m_World->RefreshBody(*m_Proxy);
         if (!m_Proxy->kinematic) {
             m_World->Teleport(*m_Proxy);
@@ -207,7 +207,7 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
 }
 
 void Rigidbody::Sleep() {
-    if (m_Proxy == nullptr) {
+    if (!m_Simulated) {
         return;
     }
     m_World->RefreshBody(*m_Proxy);
@@ -221,14 +221,13 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-    if (m_Proxy != nullptr && !m_Proxy->kinematic) {
+    if (m_Simulated && !m_Proxy->kinematic) {
         m_Proxy->body()->activate(true);
     }
 }
 
 bool Rigidbody::IsSleeping() const {
-    return m_Proxy != nullptr && !m_Proxy->kinematic &&
-           m_Proxy->body()->getActivationState() == ISLAND_SLEEPING;
+    return m_Simulated && !m_Proxy->kinematic && m_Proxy->body()->getActivationState() == ISLAND_SLEEPING;
 }
 
 }  // namespace engine

@@ -54,15 +54,17 @@ public:
     void WakeUp();
     bool IsSleeping() const;
     // True while the body takes part in a physics world (its object active, the component enabled).
-    bool isSimulated() const { return m_Proxy != nullptr; }
+    bool isSimulated() const { return m_Simulated; }
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class PhysicsWorld;
+    // The world keeps the proxy from the first activation to the component's end, also while inactive.
     PhysicsWorld* m_World = nullptr;
     BodyProxy* m_Proxy = nullptr;
+    bool m_Simulated = false;
     // The motion kept while the body is out of the simulation; it resumes with it.
     glm::vec3 m_Velocity{0.0f};
     glm::vec3 m_AngularVelocity{0.0f};

@@ -383,6 +383,23 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return ColumnText(statement, 1);
 }
 
+bool PreferenceStore::ReadString(std::string_view key, std::string& out) const {
+    sqlite3_stmt* statement = m_Get.get();
+    if (statement == nullptr) {
+        return false;
+    }
+    StatementUse use(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
+        return false;
+    }
+    if (sqlite3_column_int(statement, 0) != kKindText || sqlite3_column_type(statement, 1) != SQLITE_TEXT) {
+        return false;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    out.assign(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(statement, 1)) : 0);
+    return true;
+}
+
 void PreferenceStore::SetInt(std::string_view key, int value) {
     SetValue(key, kKindInt, value, 0.0, {});
 }

@@ -37,6 +37,8 @@ public:
     int GetInt(std::string_view key, int defaultValue) const;
     float GetFloat(std::string_view key, float defaultValue) const;
     std::string GetString(std::string_view key, std::string_view defaultValue) const;
+    // The text under `key` into `out`, reusing its capacity; false (out untouched) when there is none.
+    bool ReadString(std::string_view key, std::string& out) const;
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);

@@ -169,22 +169,31 @@ void LocalDataManager::SetIntArray(LocalDataType name, const std::vector<int>& v
 }
 
 std::vector<int> LocalDataManager::GetIntArray(LocalDataType name) {
+    std::vector<int> values;
+    GetIntArray(name, values);
+    return values;
+}
+
+void LocalDataManager::GetIntArray(LocalDataType name, std::vector<int>& out) {
+    out.clear();
     std::string_view key = KeyOf(name);
     engine::PreferenceStore* store = Bound();
-    std::vector<int> values;
     if (key.empty() || store == nullptr) {
-        return values;
+        return;
     }
-    const std::string text = store->GetString(key, "");
-    // An empty text is either a missing key (an empty array) or a damaged value.
-    if (text.empty() && !store->HasKey(key)) {
-        return values;
+    // Reused between reads, so reading a stored layout allocates nothing once it has grown.
+    static std::string text;
+    if (!store->ReadString(key, text)) {
+        // A missing key is an empty array; a value of another kind is damage.
+        if (store->HasKey(key)) {
+            engine::Log::Warning("LocalDataManager: stored '{}' is not a list of ints; read as empty", key);
+        }
+        return;
     }
-    if (!ParseIntArray(text, &values)) {
+    if (!ParseIntArray(text, &out)) {
         engine::Log::Warning("LocalDataManager: stored '{}' is not a list of ints; read as empty", key);
-        values.clear();
+        out.clear();
     }
-    return values;
 }
 
 void LocalDataManager::SetRate() {

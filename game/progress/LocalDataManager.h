@@ -36,6 +36,8 @@ public:
 
     static void SetIntArray(LocalDataType name, const std::vector<int>& values);
     static std::vector<int> GetIntArray(LocalDataType name);
+    // The same into `out` (cleared first), reusing its capacity: a level rebuild reads it every run.
+    static void GetIntArray(LocalDataType name, std::vector<int>& out);
 
     static void SetRate();
     static bool IsHaveRate();

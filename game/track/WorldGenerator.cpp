@@ -251,12 +251,11 @@ void WorldGenerator::GenerateRandom(int level) {
 
     bool restored = false;
     if (storedNum == level) {
-        const std::vector<int> stored = LocalDataManager::GetIntArray(LocalDataType::LevelData);
-        const bool sound = stored.size() >= 2 &&
-                           std::none_of(stored.begin(), stored.end(), [](int code) { return code < 0; });
+        LocalDataManager::GetIntArray(LocalDataType::LevelData, randomData);
+        const bool sound = randomData.size() >= 2 && std::none_of(randomData.begin(), randomData.end(),
+                                                                  [](int code) { return code < 0; });
         if (sound) {
             isFormData = true;
-            randomData.assign(stored.begin(), stored.end());
             roadDisData.push_back(kFirstGap);
             slopeIndex = LocalDataManager::GetLocalData(LocalDataType::LevelSlopeNum, 1);
             restored = true;
@@ -264,7 +263,8 @@ void WorldGenerator::GenerateRandom(int level) {
             engine::Log::Warning(
                 "WorldGenerator: the stored layout of level {} is unusable ({} entries); "
                 "composing it afresh",
-                level, stored.size());
+                level, randomData.size());
+            randomData.clear();
         }
     }
     if (!restored) {

@@ -1,5 +1,8 @@
 #include "apps/contour/GameOptions.h"
 
+#include <charconv>
+#include <string_view>
+
 void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_option("--data-dir", options.dataDir, "Folder of the save (default: the user's data folder)");
     cli.add_option("--content-dir", options.contentDir,
@@ -22,4 +25,31 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
         ->type_name("N");
     cli.add_option("--quality", options.quality, "Force a quality tier instead of detecting the device's")
         ->check(CLI::IsMember({"Worst", "Low", "Medium", "High"}));
+    cli.add_flag("--fullscreen", options.fullscreen,
+                 "Start in borderless full screen (F11 or Alt+Enter toggles)");
+    cli.add_flag("--mute", options.mute, "No sound");
+    cli.add_option("--size", options.size, "Window size, e.g. 450x800 (headless default 720x1280)")
+        ->check([](const std::string& text) {
+            int w = 0;
+            int h = 0;
+            return ParseSize(text, w, h) ? std::string() : std::string("expected WxH, e.g. 450x800");
+        })
+        ->type_name("WxH");
+    cli.add_option("--screenshot-dir", options.screenshotDir, "Write numbered PNG frames into this folder");
+    cli.add_option("--screenshot-every", options.screenshotEvery, "Seconds of game time between screenshots")
+        ->check(CLI::PositiveNumber)
+        ->type_name("S");
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    const std::string_view w(text.data(), x);
+    const std::string_view h(text.data() + x + 1, text.size() - x - 1);
+    const auto [pw, ew] = std::from_chars(w.data(), w.data() + w.size(), width);
+    const auto [ph, eh] = std::from_chars(h.data(), h.data() + h.size(), height);
+    return ew == std::errc{} && eh == std::errc{} && pw == w.data() + w.size() && ph == h.data() + h.size() &&
+           width >= 64 && height >= 64 && width <= 8192 && height <= 8192;
 }

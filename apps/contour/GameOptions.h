@@ -15,6 +15,14 @@ struct GameOptions {
     float fixedDt = 0.0f;
     int64_t frames = 0;
     std::string quality;
+    bool fullscreen = false;
+    bool mute = false;
+    std::string size;  // "WxH"
+    std::string screenshotDir;
+    float screenshotEvery = 0.0f;
 };
+
+// The window (or headless surface) size: --size, else 450 x 800 windowed and 720 x 1280 headless.
+bool ParseSize(const std::string& text, int& width, int& height);
 
 void AddGameOptions(CLI::App& cli, GameOptions& options);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "apps/common/DataPaths.h"
@@ -25,10 +27,34 @@ int RunGame(const GameOptions& options) {
         std::fprintf(stderr, "contour: %s\n", error.c_str());
         return 1;
     }
+    bool headless = options.headless;
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!headless && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        std::fprintf(stderr, "contour: no display found; running headless\n");
+        headless = true;
+    }
+#endif
     // The window comes first: the device's screen and graphics feed the quality tier.
     engine::ApplicationDef appDef;
-    appDef.headless = options.headless;
-    appDef.fixedDt = options.fixedDt > 0.0f ? options.fixedDt : (options.headless ? kHeadlessDt : 0.0f);
+    appDef.headless = headless;
+    appDef.fullscreen = options.fullscreen;
+    appDef.windowWidth = headless ? 720 : 450;
+    appDef.windowHeight = headless ? 1280 : 800;
+    if (!options.size.empty()) {
+        ParseSize(options.size, appDef.windowWidth, appDef.windowHeight);
+    }
+    if (!options.screenshotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.screenshotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "contour: cannot make %s: %s\n", options.screenshotDir.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+        appDef.screenshotDir = options.screenshotDir;
+        appDef.screenshotEvery = options.screenshotEvery > 0.0f ? options.screenshotEvery : 1.0f;
+    }
+    appDef.fixedDt = options.fixedDt > 0.0f ? options.fixedDt : (headless ? kHeadlessDt : 0.0f);
     appDef.maxFrames = options.frames;
     auto app = engine::Application::Create(appDef, &error);
     if (!app) {
@@ -45,7 +71,7 @@ int RunGame(const GameOptions& options) {
                    ? options.seed
                    : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     def.quality = options.quality.empty() ? nullptr : options.quality.c_str();
-    def.audioDevice = !options.headless;
+    def.audioDevice = !headless && !options.mute;
 
     int status = 0;
     {

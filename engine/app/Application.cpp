@@ -3,13 +3,18 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ImageFile.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SystemInfo.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
@@ -33,11 +38,14 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    const int width = def.headless ? 720 : def.windowWidth;
-    const int height = def.headless ? 1280 : def.windowHeight;
+    const int width = def.windowWidth;
+    const int height = def.windowHeight;
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!def.headless) {
         flags |= SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+        if (def.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
     }
     app.m_Window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                     height, flags);
@@ -57,7 +65,7 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
         }
         Log::Info("video: no OpenGL ES context ({}); running without drawing", SDL_GetError());
     } else {
-        SDL_GL_SetSwapInterval(def.fixedDt > 0.0f || def.headless ? 0 : 1);
+        SDL_GL_SetSwapInterval(def.vsync && !def.headless ? 1 : 0);
         if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
             app.m_GlRenderer = name;
         }
@@ -134,41 +142,149 @@ Application::~Application() {
     }
 }
 
-void Application::Present() {
-    if (m_GlContext == nullptr) {
+void Application::ToggleFullscreen() {
+    if (m_Window == nullptr || m_Def.headless) {
         return;
     }
+    const bool full = (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(m_Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Application::Present() {
+    if (m_GlContext != nullptr && Screen::drawing()) {
+        SDL_GL_SwapWindow(m_Window);
+    }
+}
+
+void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
+    // Window coordinates to drawable pixels (they differ on high-density screens).
+    auto toPixels = [this](float x, float y) {
+        int ww = 1;
+        int wh = 1;
+        SDL_GetWindowSize(m_Window, &ww, &wh);
+        return glm::vec2(x * static_cast<float>(Screen::width()) / static_cast<float>(std::max(ww, 1)),
+                         y * static_cast<float>(Screen::height()) / static_cast<float>(std::max(wh, 1)));
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            m_QuitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                scene.BroadcastApplicationFocus(false);
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                scene.BroadcastApplicationFocus(true);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                Input::PointerDown(
+                    toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                Input::PointerMove(
+                    toPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                Input::PointerUp(
+                    toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const glm::vec2 p(event.tfinger.x * static_cast<float>(Screen::width()),
+                              event.tfinger.y * static_cast<float>(Screen::height()));
+            if (event.type == SDL_FINGERDOWN) {
+                Input::PointerDown(p);
+            } else if (event.type == SDL_FINGERMOTION) {
+                Input::PointerMove(p);
+            } else {
+                Input::PointerUp(p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
+                code == SDL_SCANCODE_AC_BACK) {
+                if (event.key.repeat == 0) {
+                    down ? Input::BackKeyDown() : Input::BackKeyUp();
+                }
+            } else if (down && event.key.repeat == 0 &&
+                       (code == SDL_SCANCODE_F11 ||
+                        ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+                         (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                ToggleFullscreen();
+            } else if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
+                const int dir = code == SDL_SCANCODE_LEFT ? -1 : 1;
+                if (down) {
+                    m_ArrowDirection = dir;
+                } else if (m_ArrowDirection == dir) {
+                    m_ArrowDirection = 0;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Application::FeedArrowDrag(float realDt) {
+    // A steady drag of a third of the screen width per second, like a slow thumb.
+    const float speed = static_cast<float>(Screen::width()) / 3.0f;
+    const float y = static_cast<float>(Screen::height()) * 0.75f;
+    if (m_ArrowDirection != 0) {
+        if (!m_ArrowDragging) {
+            m_ArrowDragging = true;
+            m_ArrowX = static_cast<float>(Screen::width()) * 0.5f;
+            Input::PointerDown({m_ArrowX, y});
+        } else {
+            m_ArrowX += static_cast<float>(m_ArrowDirection) * speed * realDt;
+            Input::PointerMove({m_ArrowX, y});
+        }
+    } else if (m_ArrowDragging) {
+        m_ArrowDragging = false;
+        Input::PointerUp({m_ArrowX, y});
+    }
+}
+
+bool Application::WriteScreenshot() {
+    std::vector<uint8_t> rgb;
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(m_Window, &w, &h);
-    Screen::SetSize(w, h);
-    glViewport(0, 0, w, h);
-    const glm::vec4 c = RenderSettings::fogColor;
-    glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(m_Window);
+    if (!Screen::Capture(rgb, w, h)) {
+        Log::Warning("screenshot: nothing to read back");
+        return false;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", m_Shots + 1);
+    std::string error;
+    if (!ImageFile::WritePng(m_Def.screenshotDir + "/" + name, w, h, rgb, &error)) {
+        Log::Error("screenshot: {}", error);
+        return false;
+    }
+    ++m_Shots;
+    return true;
 }
 
 void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const bool shots = !m_Def.screenshotDir.empty() && m_Def.screenshotEvery > 0.0f && m_GlContext != nullptr;
+    m_NextShotAt = Time::time();
     while (!m_QuitRequested && (m_Def.maxFrames == 0 || m_Frames < m_Def.maxFrames)) {
+        Input::BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
-            switch (event.type) {
-                case SDL_QUIT:
-                    m_QuitRequested = true;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        scene.BroadcastApplicationFocus(false);
-                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                        scene.BroadcastApplicationFocus(true);
-                    }
-                    break;
-                default:
-                    break;
-            }
+            HandleEvent(event, scene);
         }
         if (m_QuitRequested) {
             break;
@@ -176,13 +292,35 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         const Uint64 now = SDL_GetPerformanceCounter();
         const float realDt = static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
+        const float dt = m_Def.fixedDt > 0.0f ? m_Def.fixedDt : realDt;
+        FeedArrowDrag(dt);
         if (beforeTick) {
             beforeTick(m_Frames);
         }
-        scene.Tick(m_Def.fixedDt > 0.0f ? m_Def.fixedDt : realDt);
+        // A shot is due when this frame's game time reaches the next mark.
+        const bool shotDue =
+            shots && Time::time() + static_cast<double>(dt * Time::timeScale) + 1e-9 >= m_NextShotAt;
+        Screen::SetDrawing(m_GlContext != nullptr && (!m_Def.headless || shotDue));
+        if (Screen::drawing()) {
+            // The frame starts from the fog colour; the cameras draw over it.
+            int w = 0;
+            int h = 0;
+            SDL_GL_GetDrawableSize(m_Window, &w, &h);
+            Screen::SetSize(w, h);
+            glViewport(0, 0, w, h);
+            const glm::vec4 c = RenderSettings::fogColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        scene.Tick(dt);
+        if (shotDue) {
+            WriteScreenshot();
+            m_NextShotAt += static_cast<double>(m_Def.screenshotEvery);
+        }
         Present();
         ++m_Frames;
     }
+    Screen::SetDrawing(true);
     scene.BroadcastApplicationQuit();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -15,14 +16,20 @@ class Scene;
 
 struct ApplicationDef {
     std::string title = "Contour Run";
-    // The design frame is 720 x 1280; the desktop window shows it at this size.
-    int windowWidth = 405;
-    int windowHeight = 720;
+    // The design frame is 720 x 1280; the desktop window shows it scaled to this size (portrait). A
+    // headless run renders at this size too.
+    int windowWidth = 450;
+    int windowHeight = 800;
     bool headless = false;
+    bool fullscreen = false;
+    bool vsync = true;
     // Seconds per frame; 0 means real time (vsync-paced).
     float fixedDt = 0.0f;
     // Stop after this many frames; 0 runs until the window closes.
     int64_t maxFrames = 0;
+    // Numbered PNG frames ("frame_00001.png", ...) every so many seconds of game time; 0: none.
+    std::string screenshotDir;
+    float screenshotEvery = 0.0f;
 };
 
 class Application {
@@ -43,12 +50,17 @@ public:
     void Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick = {});
     void Quit() { m_QuitRequested = true; }
     bool HasGl() const { return m_GlContext != nullptr; }
+    void ToggleFullscreen();
+    int ScreenshotsWritten() const { return m_Shots; }
     int64_t FramesRun() const { return m_Frames; }
     const std::string& GlRenderer() const { return m_GlRenderer; }
 
 private:
     Application() = default;
     void Present();
+    void HandleEvent(const ::SDL_Event& event, Scene& scene);
+    void FeedArrowDrag(float realDt);
+    bool WriteScreenshot();
 
     ApplicationDef m_Def;
     SDL_Window* m_Window = nullptr;
@@ -57,6 +69,12 @@ private:
     bool m_QuitRequested = false;
     bool m_OwnsSdl = false;
     int64_t m_Frames = 0;
+    // Arrow keys drag steadily from the centre of the screen while held.
+    int m_ArrowDirection = 0;
+    bool m_ArrowDragging = false;
+    float m_ArrowX = 0.0f;
+    double m_NextShotAt = 0.0;
+    int m_Shots = 0;
 };
 
 }  // namespace engine

@@ -23,11 +23,15 @@ public:
     static bool Capture(std::vector<uint8_t>& rgb, int& width, int& height) {
         return s_Capture ? s_Capture(rgb, width, height) : false;
     }
+    // Whether this frame is drawn. A headless run draws only the frames it keeps as screenshots.
+    static bool drawing() { return s_Drawing; }
+    static void SetDrawing(bool drawing) { s_Drawing = drawing; }
 
 private:
     static inline int s_Width = 720;
     static inline int s_Height = 1280;
     static inline CaptureHandler s_Capture;
+    static inline bool s_Drawing = true;
 };
 
 }  // namespace engine

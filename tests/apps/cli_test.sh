@@ -59,5 +59,17 @@ done
 after=$(sha256sum "$data/progress.db" | cut -d' ' -f1)
 check "save untouched by a damaged start-up" test "$before" = "$after"
 
+# Screenshots: one at the start and one per second of game time, at the headless design size.
+shots="$work/shots"
+"$game" --headless --fixed-dt 0.016667 --frames 130 --data-dir "$data" --screenshot-dir "$shots" \
+  --screenshot-every 1 >/dev/null 2>&1
+check "screenshots run exits 0" test $? -eq 0
+check "three numbered frames" test "$(ls "$shots" | tr '\n' ' ')" = "frame_00001.png frame_00002.png frame_00003.png "
+size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' \
+  "$shots/frame_00001.png" 2>/dev/null)
+check "portrait 720x1280 frames" test "$size" = "720x1280"
+"$game" --headless --size 12x --frames 1 --data-dir "$data" >/dev/null 2>&1
+check "a bad --size is refused" test $? -ne 0
+
 echo "cli: $passes passed, $failures failed"
 exit $((failures > 0))

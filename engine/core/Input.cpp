@@ -1,0 +1,44 @@
+#include "engine/core/Input.h"
+
+namespace engine {
+
+void Input::BeginFrame() {
+    s_Pressed = false;
+    s_Released = false;
+    s_BackDown = false;
+    s_BackUp = false;
+    s_LastPosition = s_Position;
+}
+
+void Input::PointerDown(glm::vec2 position) {
+    s_Held = true;
+    s_Pressed = true;
+    s_Position = position;
+    s_LastPosition = position;  // a new touch has no movement yet
+}
+
+void Input::PointerMove(glm::vec2 position) {
+    s_Position = position;
+}
+
+void Input::PointerUp(glm::vec2 position) {
+    s_Position = position;
+    if (s_Held) {
+        s_Held = false;
+        s_Released = true;
+    }
+}
+
+void Input::BackKeyDown() {
+    s_BackDown = true;
+}
+void Input::BackKeyUp() {
+    s_BackUp = true;
+}
+
+void Input::Reset() {
+    s_Held = s_Pressed = s_Released = s_BackDown = s_BackUp = false;
+    s_Position = s_LastPosition = glm::vec2(0.0f);
+}
+
+}  // namespace engine

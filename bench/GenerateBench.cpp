@@ -1,8 +1,7 @@
 // Track builds on the real content: a designed level, the rebuild of a stored composed level (a retry),
 // and composing a new level each time; each reports the heap allocations one build makes.
 //   build/release/bench/contour_bench --benchmark_filter=Generate
-#define CONTOUR_DEFINE_ALLOCATION_COUNTER
-#include "bench/AllocationCounter.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +52,7 @@ void Measure(benchmark::State& state, Game& game, Build build) {
     uint64_t allocations = 0;
     int64_t walls = 0;
     for (auto _ : state) {
-        bench::AllocationScope scope;
+        test::AllocationScope scope;
         build();
         allocations += scope.Made();
         state.PauseTiming();

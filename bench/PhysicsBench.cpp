@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
 
@@ -133,14 +133,13 @@ void BM_PhysicsPoolCycle(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) {
             cycle();
         }
-        const bench::AllocationScope scope;
+        const test::AllocationScope scope;
         const uint64_t bulletBefore = g_BulletAllocations.load();
         int64_t cycles = 0;
         for (auto _ : state) {
             cycle();
             ++cycles;
         }
-        // operator new is counted when the binary's allocation counter is in (bench/AllocationCounter.h).
         const double n = static_cast<double>(cycles > 0 ? cycles : 1);
         state.counters["new/cycle"] = static_cast<double>(scope.Made()) / n;
         state.counters["bullet/cycle"] = static_cast<double>(g_BulletAllocations.load() - bulletBefore) / n;

@@ -6,67 +6,24 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
 
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-std::atomic<long> g_BulletAllocations{0};  // the part of g_Allocations made through Bullet's allocator
-
-// A place for a debugger's breakpoint when the count is not zero.
-[[gnu::noinline]] void CountAllocation() {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Counted(size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) {
-        CountAllocation();
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
+std::atomic<long> g_BulletAllocations{0};  // allocations made through Bullet's allocator
 
 void* BulletAlloc(size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) {
-        g_BulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    return Counted(size);
+    g_BulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    test::AllocationCounter::Add();
+    return std::malloc(size == 0 ? 1 : size);
 }
 void BulletFree(void* p) {
     std::free(p);
 }
 
 }  // namespace
-
-// These replace the global allocation functions, so free() does pair with this operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    if (void* p = Counted(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    if (void* p = Counted(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 using test::Motion;
@@ -107,13 +64,15 @@ TEST_F(AllocationTest, SteadyStepsAndRayCastsAllocateNothing) {
     for (int i = 0; i < 50; ++i) {
         frame(i);  // Bullet grows its traversal stacks on first use
     }
-    g_Allocations = 0;
-    g_Counting = true;
-    for (int i = 0; i < 100; ++i) {
-        frame(i);
+    uint64_t made = 0;
+    {
+        const test::AllocationScope scope;
+        for (int i = 0; i < 100; ++i) {
+            frame(i);
+        }
+        made = scope.Made();
     }
-    g_Counting = false;
-    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(made, 0u);
     EXPECT_EQ(hits, 150);
     EXPECT_EQ(world.triggerPairCount(), 1);
 }
@@ -195,15 +154,17 @@ TEST_F(PoolCycleTest, DeactivatingAndActivatingAgainAllocatesNothing) {
     Cycle(2);
     const int entersBefore = counter->roadEnters + counter->pieceEnters;
     const int exitsBefore = counter->exits;
-    g_Allocations = 0;
     g_BulletAllocations = 0;
-    g_Counting = true;
-    for (int i = 3; i < 13; ++i) {
-        Cycle(i);
+    uint64_t made = 0;
+    {
+        const test::AllocationScope scope;
+        for (int i = 3; i < 13; ++i) {
+            Cycle(i);
+        }
+        made = scope.Made();
     }
-    g_Counting = false;
     btAlignedAllocSetCustom(nullptr, nullptr);
-    EXPECT_EQ(g_Allocations.load(), 0) << g_BulletAllocations.load() << " of them by Bullet";
+    EXPECT_EQ(made, 0u) << g_BulletAllocations.load() << " of them by Bullet";
     // Every cycle ended the gate's pairs and made them again at the new place.
     EXPECT_EQ(counter->roadEnters + counter->pieceEnters - entersBefore, 10 * (1 + kBottomRow));
     EXPECT_EQ(counter->exits - exitsBefore, 10 * (1 + kBottomRow));

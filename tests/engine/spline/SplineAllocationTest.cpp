@@ -2,9 +2,6 @@
 // rebuilding a curve of the same size reuses its storage.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -12,62 +9,18 @@
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineFollower.h"
 #include "tests/engine/spline/TrackShapes.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
 
-std::atomic<bool> g_Counting{false};
-std::atomic<int> g_Allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) {
-        g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-// Counts the heap allocations made while it lives.
-class AllocationCounter {
-public:
-    AllocationCounter() {
-        g_Allocations = 0;
-        g_Counting = true;
-    }
-    ~AllocationCounter() { g_Counting = false; }
-    int count() const { return g_Allocations.load(); }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
+using AllocationCounter = test::AllocationScope;
 
 TEST(SplineAllocationTest, TheCounterSeesAllocations) {
     AllocationCounter counter;
     std::vector<glm::vec3> grown;
     grown.reserve(64);
     grown.push_back(glm::vec3(1.0f));
-    EXPECT_EQ(counter.count(), 1);
+    EXPECT_EQ(static_cast<int>(counter.Made()), 1);
     EXPECT_EQ(grown.size(), 1u);
 }
 
@@ -94,7 +47,7 @@ TEST(SplineAllocationTest, EvaluationAndFollowingAllocateNothing) {
         follower->Update();
     }
     follower->SetPercent(0.4);
-    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(static_cast<int>(counter.Made()), 0);
     EXPECT_GT(follower->GetPercent(), 0.0);
     EXPECT_TRUE(std::isfinite(sum));
 }
@@ -110,7 +63,7 @@ TEST(SplineAllocationTest, RebuildingACurveOfTheSameSizeReusesItsStorage) {
     }
     AllocationCounter counter;
     curve->SetPoints(points);
-    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(static_cast<int>(counter.Made()), 0);
     EXPECT_EQ(curve->EvaluatePosition(0.0), points.front());
 }
 

@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/NullRenderer.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
 #include "game/progress/LocalDataManager.h"
@@ -35,11 +37,17 @@ GameBoot::GameBoot(const GameBootDef& def) {
     engine::Physics::ResetCollisionMatrix();
     m_Scene = std::make_unique<engine::Scene>();
     m_Physics = std::make_unique<engine::PhysicsWorld>(*m_Scene);
+    if (def.gles) {
+        m_Renderer = std::make_unique<engine::GlesRenderer>(*m_Scene);
+    } else {
+        m_Renderer = std::make_unique<engine::NullRenderer>(*m_Scene);
+    }
     content::MainScene::Build(*m_Scene);
 }
 
 GameBoot::~GameBoot() {
     m_Scene->Clear();
+    m_Renderer.reset();
     m_Physics.reset();
     m_Scene.reset();
     engine::AudioDevice::Shutdown();

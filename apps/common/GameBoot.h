@@ -15,7 +15,8 @@
 namespace engine {
 class Host;
 class PhysicsWorld;
-}
+class Renderer;
+}  // namespace engine
 
 struct GameBootDef {
     engine::PreferenceStore* store = nullptr;  // the save; the boot does not own it
@@ -26,6 +27,7 @@ struct GameBootDef {
     uint32_t seed = 1;
     const char* quality = nullptr;  // forced tier name; null: detect the device's
     bool audioDevice = false;       // open a real audio device (falls back to silence)
+    bool gles = false;              // draw with OpenGL ES (a context is current); otherwise draw nothing
 };
 
 class GameBoot {
@@ -39,7 +41,8 @@ public:
 
 private:
     std::unique_ptr<engine::Scene> m_Scene;
-    std::unique_ptr<engine::PhysicsWorld> m_Physics;  // lives inside the scene's lifetime
+    std::unique_ptr<engine::PhysicsWorld> m_Physics;  // these two live inside the scene's lifetime
+    std::unique_ptr<engine::Renderer> m_Renderer;
 };
 
 // Opens the save in a data folder (resolved as the game does); prints nothing, returns the error.

@@ -72,6 +72,7 @@ int RunGame(const GameOptions& options) {
                    : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     def.quality = options.quality.empty() ? nullptr : options.quality.c_str();
     def.audioDevice = !headless && !options.mute;
+    def.gles = app->HasGl();
 
     int status = 0;
     {

@@ -1,5 +1,9 @@
 #include "content/scene/MainScene.h"
 
+#include "content/fx/FxContent.h"
+#include "content/look/SceneLook.h"
+#include "engine/render/Light.h"
+
 #include "content/actors/RoleModels.h"
 #include "content/audio/SoundBank.h"
 #include "content/track/TrackContent.h"
@@ -33,14 +37,61 @@ void BuildGameManager(engine::GameObject& root) {
     engine::GameObject* lightRoot = root.CreateChild("LightRoot");
     engine::GameObject* lightDir = lightRoot->CreateChild("LightDir");
     lightDir->transform().SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
+    // The sun: warm, from behind the runner's right shoulder, so walls show their faces.
+    auto* sun = lightDir->AddComponent<engine::Light>();
+    sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
+    sun->intensity = 0.85f;
     auto* spline = root.CreateChild("Spline")->AddComponent<engine::SplineComputer>();
-    root.AddComponent<GameManager>()->splineComputer = spline;
+    auto* manager = root.AddComponent<GameManager>();
+    manager->splineComputer = spline;
+    manager->m_light = sun;
+    // The shared materials the theme recolours; every track renderer uses these very objects.
+    SceneLook::Get().ApplyTo(*manager);
+}
+
+// Camera anchors. The rig stays at the world origin, so the world positions of the runner-relative
+// anchors are offsets from the runner (which faces +z, stands 2 tall; walls are 3 tall over a 4-wide
+// road). The running views stay above the wall tops; the menu view is a fixed point behind the start.
+struct CameraAnchor {
+    const char* name;
+    glm::vec3 position;
+};
+constexpr CameraAnchor kThirdPersonAnchors[] = {{"3RDPos", {0.0f, 4.2f, -5.6f}},
+                                                {"3RDDir", {0.0f, 1.0f, 4.0f}},
+                                                {"3RDPos1", {0.0f, 4.6f, -6.2f}},
+                                                {"3RDDir1", {0.0f, 1.0f, 4.0f}}};
+constexpr CameraAnchor kReadyAnchors[] = {{"ReadyPos", {0.0f, 3.0f, -4.4f}},
+                                          {"ReadyDir", {0.0f, 1.2f, 3.0f}}};
+constexpr CameraAnchor kSprintAnchors[] = {{"Pos", {0.0f, 3.4f, -4.4f}}, {"Dir", {0.0f, 1.0f, 5.0f}}};
+// The finish view circles the look-at point at the runner's chest, close enough to stay past the gate.
+constexpr CameraAnchor kEndAnchors[] = {{"Pos", {0.0f, 2.4f, -3.2f}}, {"Dir", {0.0f, 1.0f, 0.0f}}};
+
+template <size_t N>
+void AddCameraAnchors(engine::GameObject& rig, const char* rootName, const CameraAnchor (&anchors)[N]) {
+    engine::GameObject* root = rig.CreateChild(rootName);
+    for (const CameraAnchor& anchor : anchors) {
+        root->CreateChild(anchor.name)->transform().localPosition = anchor.position;
+    }
 }
 
 void BuildCamera(engine::GameObject& root) {
-    root.transform().localPosition = {0.0f, 4.0f, -6.0f};
-    root.AddComponent<CameraBehaviour>();
-    root.AddComponent<GameCamera>();
+    // The rig carries the state machine and its anchors; its child "Camera" is the lens that moves.
+    auto* behaviour = root.AddComponent<CameraBehaviour>();
+    AddCameraAnchors(root, "3RDCamera", kThirdPersonAnchors);
+    AddCameraAnchors(root, "ReadyCamera", kReadyAnchors);
+    AddCameraAnchors(root, "RunCamera", kSprintAnchors);
+    AddCameraAnchors(root, "EndCamera", kEndAnchors);
+
+    engine::GameObject* lens = root.CreateChild("Camera");
+    // It opens on the menu view, so the first frames show no sweep.
+    lens->transform().localPosition = kReadyAnchors[0].position;
+    lens->transform().LookAt(kReadyAnchors[1].position);
+    auto* camera = lens->AddComponent<engine::Camera>();
+    camera->isMain = true;
+    camera->fieldOfView = 60.0f;
+    // The first child marks the far end of the view; the quality tier sets its distance.
+    lens->CreateChild("FarEnd");
+    lens->AddComponent<GameCamera>()->cameraBehaviour = behaviour;
 }
 
 void BuildShell(engine::GameObject& root) {
@@ -60,6 +111,7 @@ void MainScene::RegisterContent() {
     RoleModels::Register();
     SoundBank::Register();
     TrackContent::Register();
+    FxContent::Register();
     engine::Resources::Register("Scene/GameManager", BuildGameManager, "GameManager");
     engine::Resources::Register("Scene/Main Camera", BuildCamera, "Main Camera");
     engine::Resources::Register("Scene/UIRoot", BuildShell, "UIRoot");

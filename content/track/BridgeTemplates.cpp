@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
 
+#include "content/look/TrackLook.h"
 #include "content/track/PartBuilder.h"
 #include "content/track/SilhouetteBox.h"
 #include "content/track/WallBuilder.h"
@@ -92,6 +93,7 @@ void BuildBridge(engine::GameObject& root, const BridgeTemplates::Spec& spec) {
         return glm::vec3(0.0f, rise * (z - z0) / (z1 - z0) + PartBuilder::kCoinHeight, z);
     };
     PartBuilder::AddRoad(root, points, {0.0f, rise, L}, 0.0f, {over(mid.z - 3.0f), over(mid.z + 3.0f)});
+    TrackLook::DressBridge(root, spec.wallKind, L, rise);
 }
 
 }  // namespace

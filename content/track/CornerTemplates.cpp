@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
 
+#include "content/look/TrackLook.h"
 #include "content/track/PartBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -57,6 +58,7 @@ void BuildCorner(engine::GameObject& root, const CornerTemplates::Spec& spec) {
     Corner* corner = root.AddComponent<Corner>();
     corner->start = PartBuilder::Marker(root, "CornerStart", glm::vec3(0.0f));
     corner->end = PartBuilder::Marker(root, "CornerEnd", exit, {0.0f, spec.side * 90.0f, 0.0f});
+    TrackLook::DressCorner(root, spec.side);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "content/look/TrackLook.h"
 #include "content/track/PartBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -61,6 +62,7 @@ void BuildRoad(engine::GameObject& root, const RoadTemplates::Spec& spec) {
                          {{0.0f, PartBuilder::kCoinHeight, 0.25f * L},
                           {0.0f, PartBuilder::kCoinHeight, 0.5f * L},
                           {0.0f, PartBuilder::kCoinHeight, 0.75f * L}});
+    TrackLook::DressRoad(root, L);
 }
 
 void BuildStart(engine::GameObject& root) {
@@ -68,6 +70,7 @@ void BuildStart(engine::GameObject& root) {
     PartBuilder::Slab(root, "Ground", 0.0f, L, 0.0f);
     PartBuilder::Visual(root, "StartLine", {0.0f, 0.01f, L - 1.0f}, {PartBuilder::kRoadWidth, 0.02f, 0.4f});
     PartBuilder::AddRoad(root, {}, {0.0f, 0.0f, L}, 0.0f, {});
+    TrackLook::DressStart(root);
 }
 
 void BuildEnd(engine::GameObject& root) {
@@ -83,6 +86,7 @@ void BuildEnd(engine::GameObject& root) {
                             {0.0f, PartBuilder::kCoinHeight, 4.0f}, {0.5f, 0.7f, 0.05f});
     Road* road = PartBuilder::AddRoad(root, {}, {0.0f, 0.0f, L}, 0.0f, {});
     road->point.insert(road->point.begin(), engine::Ref<engine::GameObject>(card));
+    TrackLook::DressEnd(root);
 }
 
 void BuildCoin(engine::GameObject& root) {
@@ -91,6 +95,7 @@ void BuildCoin(engine::GameObject& root) {
     volume->isTrigger = true;
     volume->radius = 0.5f;
     root.CreateChild("Mesh")->transform().localScale = {0.6f, 0.6f, 0.1f};
+    TrackLook::DressCoin(root);
 }
 
 }  // namespace

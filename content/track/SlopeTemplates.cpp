@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
 
+#include "content/look/TrackLook.h"
 #include "content/track/PartBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -54,6 +55,7 @@ void BuildSlope(engine::GameObject& root, const SlopeTemplates::Spec& spec) {
     }
     PartBuilder::AddRoad(root, PartBuilder::PointsAlong(0.0f, L, 0.0f, spec.rise, 4.0f), {0.0f, spec.rise, L},
                          0.0f, {{0.0f, 0.5f * spec.rise + PartBuilder::kCoinHeight, 0.5f * L}});
+    TrackLook::DressSlope(root, L, spec.rise);
 }
 
 }  // namespace

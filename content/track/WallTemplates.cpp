@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/look/TrackLook.h"
 #include "content/track/PartBuilder.h"
 #include "content/track/WallBuilder.h"
 #include "content/track/WallKind.h"
@@ -19,11 +20,6 @@ namespace {
 // Coin spots of a wall: before it, in its opening and after it, low enough for every pose to touch.
 constexpr glm::vec3 kWallGold[] = {{0.0f, 0.8f, -3.0f}, {0.0f, 0.8f, 0.0f}, {0.0f, 0.8f, 3.0f}};
 
-// The pass effect; its effect component arrives with the effects, its particles hang off "Particles".
-void BuildPassFx(engine::GameObject& root) {
-    root.CreateChild("Particles");
-}
-
 }  // namespace
 
 void WallTemplates::BuildWall(engine::GameObject& root, int kind) {
@@ -37,6 +33,7 @@ void WallTemplates::BuildWall(engine::GameObject& root, int kind) {
     options.dressCount = 3;
     options.dressLayer = HelpUtil::dressLayer;
     const WallBuilder::Result wall = WallBuilder::Build(root, options);
+    TrackLook::DressWall(root, kind, true);
 
     Door* door = root.AddComponent<Door>();
     door->ratioMin = k.ratioMin;
@@ -76,11 +73,9 @@ void WallTemplates::Register() {
         const std::string name = WallKind::Get(kind).DoorName();
         auto build = [kind](engine::GameObject& root) { BuildWall(root, kind); };
         engine::Resources::Register("Part/" + name, build);
-        engine::Resources::Register("Fx/FX_" + name, BuildPassFx);
         if (kind == 2) {
             // The B variant the build ships with.
             engine::Resources::Register("Part_B/" + name, build);
-            engine::Resources::Register("Fx_B/FX_" + name, BuildPassFx);
         }
     }
 }

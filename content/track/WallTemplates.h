@@ -1,5 +1,5 @@
-// WallTemplates: the breakable walls "Part/Door0".."Part/Door4" (and "Part_B/Door2") and their pass
-// effects "Fx/FX_Door0".. (and "Fx_B/FX_Door2"). A wall's template name carries its kind.
+// WallTemplates: the breakable walls "Part/Door0".."Part/Door4" (and "Part_B/Door2"); their pass effects
+// are with the other effects (content/fx). A wall's template name carries its kind.
 #pragma once
 
 namespace engine {

@@ -302,15 +302,12 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
             shots && Time::time() + static_cast<double>(dt * Time::timeScale) + 1e-9 >= m_NextShotAt;
         Screen::SetDrawing(m_GlContext != nullptr && (!m_Def.headless || shotDue));
         if (Screen::drawing()) {
-            // The frame starts from the fog colour; the cameras draw over it.
+            // The renderer sizes the screen camera from the drawable; each camera clears its own target.
             int w = 0;
             int h = 0;
             SDL_GL_GetDrawableSize(m_Window, &w, &h);
             Screen::SetSize(w, h);
             glViewport(0, 0, w, h);
-            const glm::vec4 c = RenderSettings::fogColor;
-            glClearColor(c.r, c.g, c.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         scene.Tick(dt);
         if (shotDue) {

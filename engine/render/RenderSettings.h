@@ -1,9 +1,13 @@
-// RenderSettings: scene-wide rendering values the game changes at run time (fog, shadows).
+// RenderSettings: scene-wide rendering values the game changes at run time (fog, sky, shadows).
 #pragma once
+
+#include <memory>
 
 #include <glm/glm.hpp>
 
 namespace engine {
+
+class Material;
 
 struct RenderSettings {
     static inline bool fog = true;
@@ -13,6 +17,10 @@ struct RenderSettings {
     static inline glm::vec4 ambientLight{0.55f, 0.55f, 0.6f, 1.0f};
     // Distance from the camera up to which real-time shadows are drawn.
     static inline float shadowDistance = 50.0f;
+    // Real-time shadows from the main light (the high quality tier turns them on).
+    static inline bool shadows = false;
+    // Drawn by cameras that clear to the sky; usually a "Custom/Sky" material. Null: the fog colour.
+    static inline std::shared_ptr<Material> skybox;
 };
 
 }  // namespace engine

@@ -6,7 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
 #include "game/camera/GameCamera.h"
 #include "game/data/Csv.h"
 #include "game/data/CsvUtils.h"
@@ -265,13 +270,68 @@ bool GameManager::IsCardReward(bool isAfter) const {
     return v % 4 == 1 || v % 4 == 3;
 }
 
-// The shared materials of the two looks join these operations with the renderer; the flag, the fog and
-// the sprint blend are the state the rest of the game reads.
+namespace {
+
+glm::vec4 Rgb(int r, int g, int b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            1.0f};
+}
+
+// The runner's body: the renderer of its model's "Body" part.
+engine::MeshRenderer* BodyRenderer(Player* player) {
+    if (player == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject* body = player->gameObject().FindDeep("Body");
+    return body ? body->GetComponent<engine::MeshRenderer>() : nullptr;
+}
+
+void SetCameraBackground(const glm::vec4& colour) {
+    if (engine::Camera* camera = engine::Camera::main()) {
+        camera->backgroundColor = colour;
+    }
+}
+
+}  // namespace
+
 void GameManager::ChangeShaderToSnow(bool isSnow) {
     if (nowIsSnow == isSnow) {
         return;
     }
     nowIsSnow = isSnow;
+    if (isSnow) {
+        if (buildMat) {
+            buildMat->SetShader("Unlit/SnowShader");
+            buildMat->SetFloat("_SnowLevel", 0.497f);
+            buildMat->SetFloat("_SnowDepth", 0.159f);
+            buildMat->SetColor("_Color", Rgb(26, 26, 26));
+        }
+        if (roadMat) {
+            roadMat->SetShader("Unlit/SnowShader");
+            roadMat->SetColor("_SnowColor", Rgb(235, 252, 255));
+            roadMat->SetFloat("_SnowLevel", 0.047f);
+            roadMat->SetFloat("_SnowDepth", 0.1f);
+            roadMat->SetTexture("_MainTex", textureSnow);
+        }
+        if (roadMatNew) {
+            roadMatNew->SetShader("Legacy Shaders/Diffuse");
+            roadMatNew->SetColor(Rgb(139, 154, 161));
+            roadMatNew->SetMainTexture(textureSnow);
+        }
+    } else {
+        if (buildMat) {
+            buildMat->SetColor("_Color", Rgb(24, 24, 24));
+            buildMat->SetShader("Mobile/CustomDiffuse");
+        }
+        if (roadMat) {
+            roadMat->SetShader("Mobile/CustomDiffuse");
+            roadMat->SetTexture("_MainTex", textureSunny);
+        }
+        if (roadMatNew) {
+            roadMatNew->SetShader("Mobile/Diffuse");
+            roadMatNew->SetMainTexture(textureSunny);
+        }
+    }
 }
 
 void GameManager::ChangeSnow() {
@@ -281,9 +341,40 @@ void GameManager::ChangeSnow() {
 void GameManager::ResetColor() {
     ChangeSnow();
     engine::RenderSettings::fogColor = fogColor0;
+    for (engine::Material* m : {buildMat.get(), roadMat.get()}) {
+        if (m != nullptr) {
+            m->SetFloat("_ChangeColor", 1.0f);
+        }
+    }
+    if (skyMat) {
+        skyMat->SetColor("_TopColor", skyTopColor0);
+        skyMat->SetColor("_BottomColor", skyBottomColor0);
+    }
+    if (engine::MeshRenderer* body = BodyRenderer(player.Get())) {
+        const int index = LocalDataManager::GetLocalData(LocalDataType::RoleId, 1) - 1;
+        if (index >= 0 && index < static_cast<int>(actorMat0.size()) &&
+            actorMat0[static_cast<size_t>(index)]) {
+            body->SetMaterial(actorMat0[static_cast<size_t>(index)]);
+        }
+    }
+    SetCameraBackground(fogColor0);
 }
 
 void GameManager::SetColor(float ratio) {
     ratio = std::clamp(ratio, 0.0f, 1.0f);
-    engine::RenderSettings::fogColor = glm::mix(fogColor0, fogColor1, ratio);
+    const glm::vec4 fog = glm::mix(fogColor0, fogColor1, ratio);
+    engine::RenderSettings::fogColor = fog;
+    for (engine::Material* m : {buildMat.get(), roadMat.get()}) {
+        if (m != nullptr) {
+            m->SetFloat("_ChangeColor", 1.0f - ratio);
+        }
+    }
+    if (skyMat) {
+        skyMat->SetColor("_TopColor", glm::mix(skyTopColor0, skyTopColor1, ratio));
+        skyMat->SetColor("_BottomColor", glm::mix(skyBottomColor0, skyBottomColor1, ratio));
+    }
+    if (engine::Light* light = m_light.Get()) {
+        light->shadowStrength = 1.0f - ratio;
+    }
+    SetCameraBackground(fog);
 }

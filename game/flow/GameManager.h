@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -22,7 +23,10 @@ class Hole;
 
 namespace engine {
 class SplineComputer;
-}
+class Material;
+class Texture;
+class Light;
+}  // namespace engine
 
 class GameManager : public engine::Component {
 public:
@@ -40,9 +44,17 @@ public:
     // The track's path curve: the runner follows it, the track builder fills it (set on the scene).
     engine::Ref<engine::SplineComputer> splineComputer;
     float adTime = 10.0f;
+    engine::Ref<engine::Light> m_light;
     engine::Ref<Hole> hole;
     bool isInHole = false;
     int holeNum = -1;
+    // Shared scene materials and road textures recoloured by the theme (scene content).
+    std::shared_ptr<engine::Material> buildMat;
+    std::shared_ptr<engine::Material> roadMat;
+    std::shared_ptr<engine::Material> roadMatNew;
+    std::shared_ptr<engine::Texture> textureSunny;
+    std::shared_ptr<engine::Texture> textureSnow;
+    std::shared_ptr<engine::Material> skyMat;
     // Theme colours: set 0 normal, set 1 sprint (scene content).
     glm::vec4 fogColor0{0.98f, 0.86f, 0.76f, 1.0f};
     glm::vec4 fogColor1{0.80f, 0.62f, 0.95f, 1.0f};
@@ -51,6 +63,9 @@ public:
     glm::vec4 skyTopColor1{0.35f, 0.30f, 0.85f, 1.0f};
     glm::vec4 skyBottomColor1{0.95f, 0.60f, 0.85f, 1.0f};
     bool isRetry = false;
+    // Body materials per role (index role id - 1): normal and sprint.
+    std::vector<std::shared_ptr<engine::Material>> actorMat0;
+    std::vector<std::shared_ptr<engine::Material>> actorMat1;
     int coinNum = 0;
     int coinAllNum = 0;
     bool nowIsSnow = false;

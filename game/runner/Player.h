@@ -13,6 +13,11 @@ public:
     int failCount = 0;
     int retryCount = 0;
     int jumpCount = 0;
+    // Read by the camera: a sprint has ended in this run (alternate running view), the runner is on a
+    // descent (camera raised), and the finish view's orbit angle in degrees (0..40).
+    bool runDone = false;
+    bool isInDownRoad = false;
+    float endY = 0.0f;
 
     void StartMove();
     void StartFail();

@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "game/data/HelpUtil.h"
+#include "game/obstacles/PassDoorFx.h"
 #include "game/platform/QualityManager.h"
 
 namespace {
@@ -64,9 +65,15 @@ void ResourceCache::CreateResources(int n) {
 }
 
 void ResourceCache::Prepare(engine::GameObject& obj) const {
-    if (m_type != kPart) {
-        // Walls need nothing; a pass effect is told its pool id by its effect component (not yet built).
+    if (m_type == kFx) {
+        // The effect hands itself back to this pool when it has played.
+        if (PassDoorFx* fx = obj.GetComponent<PassDoorFx>()) {
+            fx->id = m_id;
+        }
         return;
+    }
+    if (m_type != kPart) {
+        return;  // walls need nothing
     }
     const Quality quality = QualityManager::CurrentQuality();
     const bool hideLow = quality == Quality::Worst || quality == Quality::Low;

@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/fx/FxContent.h"
 #include "content/track/TrackContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -133,6 +134,7 @@ protected:
         csv = std::make_unique<Csv>();
         CsvUtils::Load(csv.get());
         content::TrackContent::Register();
+        content::FxContent::Register();
         scene = std::make_unique<engine::Scene>();
     }
     void TearDown() override {

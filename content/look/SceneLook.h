@@ -1,0 +1,66 @@
+// SceneLook: the shared materials and textures of the scene, made once per process. Every track
+// renderer uses these very objects (never copies): the theme recolours buildMat, roadMat and roadMatNew
+// and swaps their shaders at run time, and the change must reach every road and building at once.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "content/track/WallKind.h"
+
+namespace engine {
+class Material;
+class Texture;
+}  // namespace engine
+class GameManager;
+
+namespace content {
+
+struct SceneLook {
+    static constexpr int kRoleCount = 12;
+    static constexpr int kWallKinds = WallKind::kCount;
+    // The ground far below the track, in the track's coordinates.
+    static constexpr float kVoidDepth = 30.0f;
+
+    // Handed to the game manager (the theme switches them between the sunny and the snow look).
+    std::shared_ptr<engine::Material> buildMat;    // buildings and roadside details: vertex colours
+    std::shared_ptr<engine::Material> roadMat;     // road slabs: textureSunny / textureSnow
+    std::shared_ptr<engine::Material> roadMatNew;  // the start and finish squares
+    std::shared_ptr<engine::Texture> textureSunny;
+    std::shared_ptr<engine::Texture> textureSnow;
+    std::shared_ptr<engine::Material> skyMat;
+    std::vector<std::shared_ptr<engine::Material>> actorMat0;  // per role (id - 1): normal
+    std::vector<std::shared_ptr<engine::Material>> actorMat1;  // per role: sprint, warmer and glowing
+
+    // Track materials that keep their look in both themes.
+    std::array<std::shared_ptr<engine::Material>, kWallKinds> doorMat;      // breakable walls per kind
+    std::array<std::shared_ptr<engine::Material>, kWallKinds> holeWallMat;  // bridge hole walls per kind
+    std::shared_ptr<engine::Material> outlineMat;                           // white, unlit
+    std::shared_ptr<engine::Material> woodMat;                              // bridge decks, rails, posts
+    std::shared_ptr<engine::Material> walkwayMat;                           // the narrow plank over the gap
+    std::shared_ptr<engine::Material> coinMat;
+    std::shared_ptr<engine::Material> cardMat;     // vertex colours
+    std::shared_ptr<engine::Material> gateMat;     // start and finish gates: vertex colours
+    std::shared_ptr<engine::Material> checkerMat;  // start line and finish banner
+    std::shared_ptr<engine::Material> voidMat;     // deep blue, unlit
+    std::shared_ptr<engine::Texture> textureWood;
+    std::shared_ptr<engine::Texture> textureChecker;
+
+    // The one set of the process, made on first use.
+    static const SceneLook& Get();
+    // A fresh, unshared set (what Get() holds one of).
+    static SceneLook Make();
+
+    // The wall colour of a kind (clamped to 0..4) and the body colour of a role index (role id - 1).
+    static glm::vec4 DoorColor(int kind);
+    static glm::vec4 RoleColor(int index);
+
+    // Gives the theme materials, textures and role materials to the manager and makes skyMat the
+    // scene's sky.
+    void ApplyTo(GameManager& manager) const;
+};
+
+}  // namespace content

@@ -1,0 +1,294 @@
+// GLSL ES 3.00 bodies of the built-in shaders. The renderer prepends the shared part: the vertex inputs
+// a_Position/a_Normal/a_Color/a_Uv, the varyings v_WorldPos/v_Normal/v_Color/v_Uv/v_ShadowPos, the frame
+// uniforms and the helpers StandardVertex(), Lit(albedo), Shadow(), Fog(colour) (see GlesRenderer.cpp).
+#include "engine/render/BuiltinShaders.h"
+
+namespace engine {
+
+namespace {
+
+using T = ShaderPropertyType;
+
+ShaderProperty Prop(const char* name, T type, glm::vec4 value) {
+    return ShaderProperty{name, type, value, -1};
+}
+ShaderProperty Float(const char* name, float value) {
+    return Prop(name, T::Float, glm::vec4(value, 0, 0, 0));
+}
+ShaderProperty Colour(const char* name, glm::vec4 value) {
+    return Prop(name, T::Color, value);
+}
+ShaderProperty Vector(const char* name, glm::vec4 value) {
+    return Prop(name, T::Vector, value);
+}
+ShaderProperty Tex(const char* name) {
+    return Prop(name, T::Texture, glm::vec4(1.0f));
+}
+
+const char* kStandardVertex = R"(
+void main() { StandardVertex(); }
+)";
+
+// The sprint tint: "_ChangeColor" 1 keeps the colours, 0 multiplies them fully by "_SprintColor".
+const char* kSprintTint = R"(
+uniform float _ChangeColor;
+uniform vec4 _SprintColor;
+vec3 SprintTint(vec3 c) { return mix(c * _SprintColor.rgb, c, clamp(_ChangeColor, 0.0, 1.0)); }
+)";
+
+std::string Join(const char* a, const char* b) {
+    return std::string(a) + b;
+}
+
+}  // namespace
+
+std::vector<ShaderDef> BuiltinShaderDefs() {
+    std::vector<ShaderDef> defs;
+
+    // Snow settles on faces whose normal points up past a threshold set by _SnowLevel (0: none,
+    // 1: every face); _SnowDepth widens the blend. "_Color" lifts the base colour. Unlit: a fixed
+    // per-face shade keeps the flat shapes readable; shadows and fog still apply.
+    defs.push_back(ShaderDef{
+        .name = "Unlit/SnowShader",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = Join(kSprintTint, R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _SnowLevel;
+uniform float _SnowDepth;
+uniform vec4 _SnowColor;
+void main() {
+    vec3 n = normalize(v_Normal);
+    vec4 base = v_Color * texture(_MainTex, v_Uv);
+    vec3 c = base.rgb + _Color.rgb;
+    float threshold = mix(1.0, -1.0, clamp(_SnowLevel, 0.0, 1.0));
+    float snow = smoothstep(threshold, threshold + max(_SnowDepth, 0.001), n.y);
+    c = mix(c, _SnowColor.rgb, snow);
+    c *= 0.82 + 0.18 * n.y - 0.06 * abs(n.x);
+    c = SprintTint(c) * Shadow();
+    o_Color = vec4(Fog(c), base.a);
+}
+)"),
+        .properties = {Colour("_Color", {0, 0, 0, 1}), Tex("_MainTex"), Float("_SnowLevel", 0.5f),
+                       Float("_SnowDepth", 0.1f), Colour("_SnowColor", {0.92f, 0.99f, 1.0f, 1.0f}),
+                       Float("_ChangeColor", 1.0f), Colour("_SprintColor", {1.0f, 0.62f, 0.45f, 1.0f})},
+    });
+
+    // Lambert plus ambient of vertex colour x texture; "_Color" adds to the lit colour (the theme sets a
+    // dark grey lift), then the sprint tint.
+    defs.push_back(ShaderDef{
+        .name = "Mobile/CustomDiffuse",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = Join(kSprintTint, R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 base = v_Color * texture(_MainTex, v_Uv);
+    vec3 c = SprintTint(Lit(base.rgb) + _Color.rgb);
+    o_Color = vec4(Fog(c), base.a);
+}
+)"),
+        .properties = {Colour("_Color", {0, 0, 0, 1}), Tex("_MainTex"), Float("_ChangeColor", 1.0f),
+                       Colour("_SprintColor", {1.0f, 0.62f, 0.45f, 1.0f})},
+    });
+
+    // The built-in diffuse shaders: main colour x texture x vertex colour, lambert plus ambient.
+    const char* diffuse = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 base = v_Color * texture(_MainTex, v_Uv) * _Color;
+    o_Color = vec4(Fog(Lit(base.rgb)), base.a);
+}
+)";
+    for (const char* name : {"Legacy Shaders/Diffuse", "Mobile/Diffuse"}) {
+        defs.push_back(ShaderDef{
+            .name = name,
+            .vertexSource = kStandardVertex,
+            .fragmentSource = diffuse,
+            .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")},
+        });
+    }
+
+    // Vertical gradient by view direction: _BottomColor at _GradientStart (direction y) up to _TopColor
+    // at _GradientEnd. Drawn by cameras as a full-screen triangle, or on a dome mesh.
+    defs.push_back(ShaderDef{
+        .name = "Custom/Sky",
+        .vertexSource = R"(
+out vec3 v_SkyDir;
+void main() {
+    if (u_Fullscreen == 1) {
+        gl_Position = vec4(a_Position.xy, 1.0, 1.0);
+        vec4 far = u_InvViewProj * vec4(a_Position.xy, 1.0, 1.0);
+        vec4 near = u_InvViewProj * vec4(a_Position.xy, -1.0, 1.0);
+        v_SkyDir = far.xyz / far.w - near.xyz / near.w;
+    } else {
+        StandardVertex();
+        v_SkyDir = v_WorldPos - u_CameraPos;
+    }
+}
+)",
+        .fragmentSource = R"(
+in vec3 v_SkyDir;
+uniform vec4 _TopColor;
+uniform vec4 _BottomColor;
+uniform float _GradientStart;
+uniform float _GradientEnd;
+void main() {
+    vec3 d = normalize(v_SkyDir);
+    float t = clamp((d.y - _GradientStart) / max(_GradientEnd - _GradientStart, 0.0001), 0.0, 1.0);
+    o_Color = vec4(mix(_BottomColor.rgb, _TopColor.rgb, t), 1.0);
+}
+)",
+        .properties = {Colour("_TopColor", {0.45f, 0.7f, 0.95f, 1.0f}),
+                       Colour("_BottomColor", {0.98f, 0.86f, 0.76f, 1.0f}), Float("_GradientStart", -0.1f),
+                       Float("_GradientEnd", 0.5f)},
+        .blend = BlendMode::Opaque,
+        .cull = CullMode::Off,
+        .zWrite = false,
+        .zTest = false,
+        .renderQueue = RenderQueue::Background,
+        .castsShadows = false,
+        .fog = false,
+    });
+
+    // Wall pieces near "_PlayerPos" (w = 1 when set) fade out, by a screen-door dither so the wall stays
+    // opaque, batched and sorted with the rest.
+    defs.push_back(ShaderDef{
+        .name = "Custom/HoleWall",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _PlayerPos;
+uniform float _FadeNear;
+uniform float _FadeFar;
+void main() {
+    vec4 base = v_Color * texture(_MainTex, v_Uv) * _Color;
+    if (_PlayerPos.w > 0.5) {
+        float keep = smoothstep(_FadeNear, max(_FadeFar, _FadeNear + 0.001), distance(v_WorldPos, _PlayerPos.xyz));
+        ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+        int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+        if (keep * 16.0 <= float(bayer[p.y * 4 + p.x]) + 0.5) discard;
+    }
+    o_Color = vec4(Fog(Lit(base.rgb)), base.a);
+}
+)",
+        .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex"),
+                       Vector("_PlayerPos", glm::vec4(0.0f)), Float("_FadeNear", 1.0f),
+                       Float("_FadeFar", 3.0f)},
+    });
+
+    // A light shaft: additive, brightest near the light ("_WorldLightPos" xyz, w = distance from the
+    // light to the shaft object), fading at grazing view angles and into the fog.
+    defs.push_back(ShaderDef{
+        .name = "Custom/VolumeShadow",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = R"(
+uniform vec4 _Color;
+uniform vec4 _WorldLightPos;
+void main() {
+    vec4 base = v_Color * _Color;
+    float along = 1.0;
+    if (_WorldLightPos.w > 0.0) {
+        along = clamp(1.0 - distance(v_WorldPos, _WorldLightPos.xyz) / (2.0 * _WorldLightPos.w), 0.0, 1.0);
+    }
+    float facing = abs(dot(normalize(v_Normal), normalize(u_CameraPos - v_WorldPos)));
+    float k = base.a * along * facing * FogFactor();
+    o_Color = vec4(base.rgb * k, 1.0);
+}
+)",
+        .properties = {Colour("_Color", {1.0f, 0.95f, 0.8f, 0.35f}), Vector("_WorldLightPos", {0, 10, 0, 0})},
+        .blend = BlendMode::Additive,
+        .cull = CullMode::Off,
+        .zWrite = false,
+        .renderQueue = RenderQueue::Transparent,
+        .castsShadows = false,
+    });
+
+    // A bright diagonal band sweeping across an image while "_TurnOn" is 1; "_uvaddspeed" runs from 0.4
+    // (band before the left edge) to 1.4 (past the right edge).
+    defs.push_back(ShaderDef{
+        .name = "Custom/Shine",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _TurnOn;
+uniform float _uvaddspeed;
+uniform vec4 _ShineColor;
+uniform float _ShineWidth;
+uniform float _ShineSlope;
+void main() {
+    vec4 base = v_Color * texture(_MainTex, v_Uv) * _Color;
+    vec3 c = base.rgb;
+    if (_TurnOn > 0.5) {
+        float x = v_Uv.x + v_Uv.y * _ShineSlope;
+        float centre = (_uvaddspeed - 0.4) * (1.0 + _ShineSlope + 2.0 * _ShineWidth) - _ShineWidth;
+        float k = 1.0 - smoothstep(0.0, max(_ShineWidth, 0.001), abs(x - centre));
+        c += _ShineColor.rgb * (k * _ShineColor.a);
+    }
+    o_Color = vec4(c, base.a);
+}
+)",
+        .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex"), Float("_TurnOn", 0.0f),
+                       Float("_uvaddspeed", 0.4f), Colour("_ShineColor", {1, 1, 1, 0.8f}),
+                       Float("_ShineWidth", 0.15f), Float("_ShineSlope", 0.5f)},
+        .blend = BlendMode::Alpha,
+        .cull = CullMode::Off,
+        .zWrite = false,
+        .renderQueue = RenderQueue::Transparent,
+        .castsShadows = false,
+        .fog = false,
+    });
+
+    defs.push_back(ShaderDef{
+        .name = "Unlit/Color",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = R"(
+uniform vec4 _Color;
+void main() {
+    vec4 c = v_Color * _Color;
+    o_Color = vec4(Fog(c.rgb), c.a);
+}
+)",
+        .properties = {Colour("_Color", glm::vec4(1.0f))},
+    });
+
+    defs.push_back(ShaderDef{
+        .name = "Unlit/Texture",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 c = v_Color * texture(_MainTex, v_Uv) * _Color;
+    o_Color = vec4(Fog(c.rgb), c.a);
+}
+)",
+        .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")},
+    });
+
+    defs.push_back(ShaderDef{
+        .name = "Unlit/Transparent",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 c = v_Color * texture(_MainTex, v_Uv) * _Color;
+    o_Color = vec4(Fog(c.rgb), c.a);
+}
+)",
+        .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")},
+        .blend = BlendMode::Alpha,
+        .cull = CullMode::Off,
+        .zWrite = false,
+        .renderQueue = RenderQueue::Transparent,
+        .castsShadows = false,
+    });
+
+    return defs;
+}
+
+}  // namespace engine

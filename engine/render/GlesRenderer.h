@@ -1,0 +1,40 @@
+// GlesRenderer: the renderer on OpenGL ES 3.0. It needs a current GL context (engine::Application) for
+// its whole life; programs, mesh buffers, textures and render targets are created on first use and
+// cached (meshes and textures by id and version, freed once their owner is gone).
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GlesRenderer final : public Renderer {
+public:
+    explicit GlesRenderer(Scene& scene);
+    ~GlesRenderer() override;
+
+    bool ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) override;
+    // False when there was no current GL context at construction.
+    bool drawsPixels() const override;
+
+    // Side of the square shadow map in pixels (applied on the next frame).
+    int shadowMapSize = 1024;
+
+protected:
+    void BeginFrame() override;
+    void DrawShadows(const ShadowPass& pass, const std::vector<DrawItem>& items,
+                     const std::vector<DrawBatch>& batches) override;
+    void BeginCamera(const CameraPass& pass, const ShadowPass& shadow) override;
+    void DrawSky(const CameraPass& pass, Material& sky) override;
+    void DrawBatches(const CameraPass& pass, const std::vector<DrawItem>& items,
+                     const std::vector<DrawBatch>& batches) override;
+    void EndFrame() override;
+    int shadowResolution() const override;
+
+private:
+    struct Device;
+    std::unique_ptr<Device> m_Device;
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "game/camera/CameraStateFail.h"
+
+engine::GameObject* CameraStateFail::GetDesiredCameraTransform() {
+    return nullptr;
+}

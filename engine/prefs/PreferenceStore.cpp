@@ -334,70 +334,58 @@ bool PreferenceStore::RunKeyed(sqlite3_stmt* statement, std::string_view key, co
     return rc == SQLITE_ROW;
 }
 
-int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+template <class Read>
+bool PreferenceStore::ReadValue(std::string_view key, int kind, int columnType, Read&& read) const {
     sqlite3_stmt* statement = m_Get.get();
     if (statement == nullptr) {
-        return defaultValue;
+        return false;
     }
     StatementUse use(statement);
     if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
-        return defaultValue;
+        return false;
     }
-    if (sqlite3_column_int(statement, 0) != kKindInt || sqlite3_column_type(statement, 1) != SQLITE_INTEGER) {
-        return defaultValue;
+    if (sqlite3_column_int(statement, 0) != kind || sqlite3_column_type(statement, 1) != columnType) {
+        return false;
     }
-    const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
-    if (value < INT_MIN || value > INT_MAX) {
-        return defaultValue;
-    }
-    return static_cast<int>(value);
+    return read(statement);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    int result = defaultValue;
+    ReadValue(key, kKindInt, SQLITE_INTEGER, [&result](sqlite3_stmt* statement) {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+        if (value < INT_MIN || value > INT_MAX) {
+            return false;
+        }
+        result = static_cast<int>(value);
+        return true;
+    });
+    return result;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    sqlite3_stmt* statement = m_Get.get();
-    if (statement == nullptr) {
-        return defaultValue;
-    }
-    StatementUse use(statement);
-    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
-        return defaultValue;
-    }
-    if (sqlite3_column_int(statement, 0) != kKindFloat || sqlite3_column_type(statement, 1) != SQLITE_FLOAT) {
-        return defaultValue;
-    }
-    return static_cast<float>(sqlite3_column_double(statement, 1));
+    float result = defaultValue;
+    ReadValue(key, kKindFloat, SQLITE_FLOAT, [&result](sqlite3_stmt* statement) {
+        result = static_cast<float>(sqlite3_column_double(statement, 1));
+        return true;
+    });
+    return result;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    sqlite3_stmt* statement = m_Get.get();
-    if (statement == nullptr) {
-        return std::string(defaultValue);
+    std::string result;
+    if (!ReadString(key, result)) {
+        result.assign(defaultValue);
     }
-    StatementUse use(statement);
-    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
-        return std::string(defaultValue);
-    }
-    if (sqlite3_column_int(statement, 0) != kKindText || sqlite3_column_type(statement, 1) != SQLITE_TEXT) {
-        return std::string(defaultValue);
-    }
-    return ColumnText(statement, 1);
+    return result;
 }
 
 bool PreferenceStore::ReadString(std::string_view key, std::string& out) const {
-    sqlite3_stmt* statement = m_Get.get();
-    if (statement == nullptr) {
-        return false;
-    }
-    StatementUse use(statement);
-    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
-        return false;
-    }
-    if (sqlite3_column_int(statement, 0) != kKindText || sqlite3_column_type(statement, 1) != SQLITE_TEXT) {
-        return false;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-    out.assign(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(statement, 1)) : 0);
-    return true;
+    return ReadValue(key, kKindText, SQLITE_TEXT, [&out](sqlite3_stmt* statement) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        out.assign(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(statement, 1)) : 0);
+        return true;
+    });
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {

@@ -53,6 +53,11 @@ public:
     std::string IntegrityCheck() const;
 
 private:
+    // Looks `key` up; when it holds a value of `kind` stored as SQLite type `columnType`, calls
+    // read(statement) with the value in column 1 and returns its answer; false otherwise.
+    template <class Read>
+    bool ReadValue(std::string_view key, int kind, int columnType, Read&& read) const;
+
     struct DbCloser {
         void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
     };

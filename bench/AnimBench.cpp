@@ -1,6 +1,7 @@
 // The runner's animation cost per frame: a 20-bone skeleton on two layers, the base one running a
 // blend tree of four groups that each blend two clips, the pose layer a blend of its own, with and
-// without a cross-fade under way. Also one curve evaluation.
+// without a cross-fade under way, and the same for the real role graph. Also one
+// curve evaluation.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/actors/RoleAnimations.h"
+#include "content/actors/RoleSkeleton.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -105,6 +108,53 @@ void BM_AnimatorUpdateInTransition(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AnimatorUpdateInTransition);
+
+// The real runner: the shared role graph on the role skeleton, the base layer in the sprint run
+// (between two lean variants) under the pose layer's blend (between two key cycles).
+struct RunnerRig {
+    engine::Scene scene;
+    engine::Animator* animator = nullptr;
+
+    RunnerRig() {
+        engine::GameObject* model = scene.CreateObject("Model");
+        content::RoleSkeleton::Build(*model);
+        animator = model->AddComponent<engine::Animator>(content::RoleAnimations::Graph());
+        animator->speed = 0.8f;
+        animator->SetFloat("Group0", 0.66f);
+        animator->SetFloat("Group1", 0.33f);
+        animator->SetFloat("Blend", 0.6f);
+        animator->SetFloat("Blend4", 0.4f);
+        animator->Play("Run Blend Tree", 0);
+        animator->Play("Blend Tree", 1);
+        animator->Evaluate(0.0f);
+    }
+};
+
+void BM_RunnerAnimatorUpdate(benchmark::State& state) {
+    RunnerRig rig;
+    for (auto _ : state) {
+        rig.animator->Evaluate(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RunnerAnimatorUpdate);
+
+// The frames around a jump, over and over: the pose layer fading out and in while the base layer
+// cross-fades between the sprint run and a jump (the calls that start the fades are timed too).
+void BM_RunnerAnimatorCrossFade(benchmark::State& state) {
+    RunnerRig rig;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 30 == 0) {
+            const bool jumping = rig.animator->GetCurrentState(0).IsName("jump");
+            rig.animator->CrossFade(jumping ? "Run Blend Tree" : "jump", 0.2f, 0);
+            rig.animator->CrossFade(jumping ? "Blend Tree" : "Blank", 0.3f, 1);
+        }
+        rig.animator->Evaluate(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RunnerAnimatorCrossFade);
 
 void BM_AnimationCurveEvaluate(benchmark::State& state) {
     engine::AnimationCurve curve;

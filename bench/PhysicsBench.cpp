@@ -1,6 +1,7 @@
 // Physics cost on a track-like load: walls of kinematic pieces, a few triggers, a runner and ten
 // dynamic bodies tumbling on the road; stepping, ray casts, and the pools' rebuild (every track object
-// out of the simulation and back in further on), with the allocations that rebuild makes.
+// out of the simulation and back in further on), with the allocations that rebuild makes. Also a step
+// with an 11-body jointed ragdoll falling onto the road.
 #include <benchmark/benchmark.h>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -14,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -148,5 +150,129 @@ void BM_PhysicsPoolCycle(benchmark::State& state) {
     btAlignedAllocSetCustom(nullptr, nullptr);
 }
 BENCHMARK(BM_PhysicsPoolCycle)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// A runner's ragdoll as the role models rig it: 11 bodies under body-less bones, each but the pelvis
+// joined to the nearest body above, dropped onto the road and respawned (out of the simulation and
+// back in at rest) every two seconds.
+struct RagdollLoad {
+    struct Bone {
+        const char* name;
+        const char* parent;
+        glm::vec3 local;
+        int shape;       // 0 none, 1 box, 2 sphere, 3 capsule
+        glm::vec3 size;  // box size; x radius, y height otherwise
+        float centerY;
+    };
+    static constexpr Bone kBones[] = {
+        {"Pelvis", nullptr, {0.0f, 0.95f, 0.0f}, 1, {0.36f, 0.2f, 0.22f}, 0.0f},
+        {"Spine", "Pelvis", {0.0f, 0.1f, 0.0f}, 0, {}, 0.0f},
+        {"Spine1", "Spine", {0.0f, 0.15f, 0.0f}, 1, {0.34f, 0.3f, 0.2f}, 0.15f},
+        {"Neck", "Spine1", {0.0f, 0.32f, 0.0f}, 0, {}, 0.0f},
+        {"Head", "Neck", {0.0f, 0.03f, 0.0f}, 2, {0.12f, 0, 0}, 0.13f},
+        {"L Thigh", "Pelvis", {-0.1f, -0.05f, 0.0f}, 3, {0.07f, 0.42f, 0}, -0.21f},
+        {"L Calf", "L Thigh", {0.0f, -0.44f, 0.0f}, 3, {0.06f, 0.42f, 0}, -0.21f},
+        {"R Thigh", "Pelvis", {0.1f, -0.05f, 0.0f}, 3, {0.07f, 0.42f, 0}, -0.21f},
+        {"R Calf", "R Thigh", {0.0f, -0.44f, 0.0f}, 3, {0.06f, 0.42f, 0}, -0.21f},
+        {"L UpperArm", "Spine1", {-0.26f, 0.26f, 0.0f}, 3, {0.05f, 0.3f, 0}, -0.15f},
+        {"L Forearm", "L UpperArm", {0.0f, -0.32f, 0.0f}, 3, {0.045f, 0.3f, 0}, -0.15f},
+        {"R UpperArm", "Spine1", {0.26f, 0.26f, 0.0f}, 3, {0.05f, 0.3f, 0}, -0.15f},
+        {"R Forearm", "R UpperArm", {0.0f, -0.32f, 0.0f}, 3, {0.045f, 0.3f, 0}, -0.15f},
+    };
+
+    engine::Scene scene;
+    engine::PhysicsWorld world{scene};
+    engine::GameObject* root = nullptr;
+    std::vector<engine::GameObject*> bones;
+    engine::Rigidbody* pelvis = nullptr;
+    int joints = 0;
+
+    RagdollLoad() {
+        auto* road = scene.CreateObject("Road");
+        road->transform().localPosition = {0.0f, -0.5f, 0.0f};
+        road->AddComponent<engine::BoxCollider>()->size = {4.0f, 1.0f, 40.0f};
+        root = scene.CreateObject("Role");
+        for (const Bone& def : kBones) {
+            engine::GameObject* parent = def.parent ? root->FindDeep(def.parent) : root;
+            engine::GameObject* bone = parent->CreateChild(def.name);
+            bone->transform().localPosition = def.local;
+            bones.push_back(bone);
+            if (def.shape == 0) {
+                continue;
+            }
+            auto* body = bone->AddComponent<engine::Rigidbody>();
+            engine::Collider* collider = nullptr;
+            if (def.shape == 1) {
+                auto* box = bone->AddComponent<engine::BoxCollider>();
+                box->size = def.size;
+                collider = box;
+            } else if (def.shape == 2) {
+                auto* sphere = bone->AddComponent<engine::SphereCollider>();
+                sphere->radius = def.size.x;
+                collider = sphere;
+            } else {
+                auto* capsule = bone->AddComponent<engine::CapsuleCollider>();
+                capsule->radius = def.size.x;
+                capsule->height = def.size.y;
+                collider = capsule;
+            }
+            collider->center = {0.0f, def.centerY, 0.0f};
+            if (pelvis == nullptr) {
+                pelvis = body;
+                continue;
+            }
+            engine::GameObject* above = bone->parent();
+            while (above->GetComponent<engine::Rigidbody>() == nullptr) {
+                above = above->parent();
+            }
+            bone->AddComponent<engine::CharacterJoint>()->connectedBody =
+                above->GetComponent<engine::Rigidbody>();
+            ++joints;
+        }
+        Respawn();
+    }
+
+    void Respawn() {
+        root->SetActive(false);
+        world.FixedStep(engine::Time::fixedDeltaTime);
+        for (size_t i = 0; i < bones.size(); ++i) {
+            bones[i]->transform().localPosition = kBones[i].local;
+            bones[i]->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        }
+        root->transform().localPosition = {0.0f, 0.5f, 0.0f};
+        root->SetActive(true);
+        pelvis->AddForce({0.5f, 0.0f, 1.5f}, engine::ForceMode::VelocityChange);
+    }
+};
+
+void BM_PhysicsRagdollFall(benchmark::State& state) {
+    RagdollLoad load;
+    constexpr int kFall = 100;  // two seconds: the drop, the landing and the tumble
+    for (int i = 0; i < 3 * kFall; ++i) {
+        if (i % kFall == 0) {
+            load.Respawn();
+        }
+        load.world.FixedStep(engine::Time::fixedDeltaTime);
+    }
+    // Allocations by the steps and respawns themselves, not by the benchmark's own bookkeeping.
+    uint64_t made = 0;
+    int step = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        const uint64_t before = test::AllocationCounter::Count();
+        if (++step == kFall) {
+            state.PauseTiming();
+            load.Respawn();
+            step = 0;
+            state.ResumeTiming();
+        }
+        load.world.FixedStep(engine::Time::fixedDeltaTime);
+        made += test::AllocationCounter::Count() - before;
+        ++steps;
+    }
+    state.counters["bodies"] = load.world.bodyCount();
+    state.counters["joints"] = load.joints;
+    state.counters["new/step"] = static_cast<double>(made) / static_cast<double>(steps > 0 ? steps : 1);
+}
+BENCHMARK(BM_PhysicsRagdollFall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

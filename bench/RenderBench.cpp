@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Application.h"
+#include "bench/BenchApp.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
@@ -97,26 +97,10 @@ struct RunScene {
     }
 };
 
-std::optional<engine::Application>& App() {
-    static std::optional<engine::Application> app = [] {
-        std::optional<engine::Application> made;
-        engine::ApplicationDef def;
-        def.headless = true;
-        def.windowWidth = 720;
-        def.windowHeight = 1280;
-        std::string error;
-        if (auto created = engine::Application::Create(def, &error)) {
-            made.emplace(std::move(*created));
-        }
-        return made;
-    }();
-    return app;
-}
-
 template <class R>
 void RenderRun(benchmark::State& state) {
     const bool gl = std::is_same_v<R, engine::GlesRenderer>;
-    if (gl && (!App() || !App()->HasGl())) {
+    if (gl && !bench::HasGl()) {
         state.SkipWithError("no GL ES context");
         return;
     }

@@ -1,5 +1,7 @@
 #include "apps/common/GameBoot.h"
 
+#include "content/actors/RoleModels.h"
+
 #include "apps/common/DataPaths.h"
 #include "content/scene/MainScene.h"
 #include "engine/audio/AudioDevice.h"
@@ -11,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/UIInput.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
 #include "game/progress/LocalDataManager.h"
@@ -35,8 +38,10 @@ GameBoot::GameBoot(const GameBootDef& def) {
     Platform::SetHost(def.host);
     content::MainScene::RegisterContent();
     engine::Physics::ResetCollisionMatrix();
+    content::RoleModels::SetupLayers();
     m_Scene = std::make_unique<engine::Scene>();
     m_Physics = std::make_unique<engine::PhysicsWorld>(*m_Scene);
+    m_Input = std::make_unique<engine::UIInput>(*m_Scene);
     if (def.gles) {
         m_Renderer = std::make_unique<engine::GlesRenderer>(*m_Scene);
     } else {
@@ -48,6 +53,7 @@ GameBoot::GameBoot(const GameBootDef& def) {
 GameBoot::~GameBoot() {
     m_Scene->Clear();
     m_Renderer.reset();
+    m_Input.reset();
     m_Physics.reset();
     m_Scene.reset();
     engine::AudioDevice::Shutdown();

@@ -16,6 +16,7 @@ namespace engine {
 class Host;
 class PhysicsWorld;
 class Renderer;
+class UIInput;
 }  // namespace engine
 
 struct GameBootDef {
@@ -38,10 +39,13 @@ public:
     GameBoot& operator=(const GameBoot&) = delete;
 
     engine::Scene& scene() { return *m_Scene; }
+    // The scene's renderer (GL ES or the null one), for frame statistics.
+    engine::Renderer& renderer() { return *m_Renderer; }
 
 private:
     std::unique_ptr<engine::Scene> m_Scene;
-    std::unique_ptr<engine::PhysicsWorld> m_Physics;  // these two live inside the scene's lifetime
+    std::unique_ptr<engine::PhysicsWorld> m_Physics;  // these three live inside the scene's lifetime
+    std::unique_ptr<engine::UIInput> m_Input;
     std::unique_ptr<engine::Renderer> m_Renderer;
 };
 

@@ -39,6 +39,16 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_option("--screenshot-every", options.screenshotEvery, "Seconds of game time between screenshots")
         ->check(CLI::PositiveNumber)
         ->type_name("S");
+    cli.add_option("--autoplay", options.autoplay,
+                   "A bot plays through the touch input: perfect steers through every opening, idle never "
+                   "drags, random drags at random")
+        ->check(CLI::IsMember({"perfect", "idle", "random"}))
+        ->expected(0, 1)
+        ->default_str("perfect")
+        ->type_name("perfect|idle|random");
+    cli.add_option("--levels", options.levels, "With --autoplay: play this many levels in a row, then exit")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
 }
 
 bool ParseSize(const std::string& text, int& width, int& height) {

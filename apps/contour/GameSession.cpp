@@ -11,6 +11,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "game/data/TableError.h"
+#include "tests/support/bot/RunBot.h"
 
 namespace {
 
@@ -74,15 +75,42 @@ int RunGame(const GameOptions& options) {
     def.audioDevice = !headless && !options.mute;
     def.gles = app->HasGl();
 
+    std::optional<test::RunBot> bot;
+    if (!options.autoplay.empty()) {
+        bot.emplace(test::RunBot::ParseMode(options.autoplay).value_or(test::RunBot::Mode::Perfect), def.seed,
+                    options.levels > 0 ? options.levels : 1 << 30);
+    }
+
     int status = 0;
     {
         GameBoot game(def);
+        auto beforeTick = [&](int64_t frame) {
+            if (!bot) {
+                return;
+            }
+            if (frame > 0) {
+                bot->AfterFrame();  // what the previous frame did
+                for (const test::RunBot::LevelResult& result : bot->TakeNewResults()) {
+                    std::printf("%s\n", result.ToJson().c_str());
+                    std::fflush(stdout);
+                }
+            }
+            if (bot->done()) {
+                app->Quit();
+                return;
+            }
+            bot->BeforeFrame();
+        };
         try {
-            app->Run(game.scene());
+            app->Run(game.scene(), beforeTick);
         } catch (const TableError& e) {
             std::fprintf(stderr, "contour: damaged game data: %s\n", e.what());
             status = 2;
         }
+    }
+    if (bot && bot->stuck()) {
+        std::fprintf(stderr, "contour: autoplay: %s\n", bot->stuckReason().c_str());
+        status = 3;
     }
     engine::Log::Debug("session ended after {} frames", app->FramesRun());
     return status;

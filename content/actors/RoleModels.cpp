@@ -1,61 +1,167 @@
+// The role templates: the skinned body over the shared skeleton, the ragdoll on its bones, and the three
+// helpers the game finds by name (the blob shadow, the pose box, the guide line).
 #include "content/actors/RoleModels.h"
 
-#include <fmt/format.h>
+#include <cmath>
+#include <memory>
+#include <vector>
 
+#include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
+
+#include "content/actors/RagdollRig.h"
+#include "content/actors/RoleAnimations.h"
+#include "content/actors/RoleBodyMesh.h"
+#include "content/actors/RoleSkeleton.h"
+#include "content/look/SceneLook.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMesh.h"
+#include "game/data/HelpUtil.h"
 
 namespace content {
 namespace {
 
-// The bone tree every role shares. The game looks bones up by these names (the left toe above all).
-struct Bone {
-    const char* name;
-    const char* parent;
-    glm::vec3 offset;
-};
+// A soft dark disc on the ground: opaque-ish in the middle, fading to nothing at the rim.
+std::shared_ptr<const engine::Mesh> ShadowMesh() {
+    static const std::shared_ptr<const engine::Mesh> mesh = [] {
+        auto m = std::make_shared<engine::Mesh>();
+        m->name = "RoleShadow";
+        constexpr int kSides = 16;
+        const float radii[] = {0.0f, 0.24f, 0.42f};
+        const float alpha[] = {0.5f, 0.38f, 0.0f};
+        auto at = [&](int ring, int i) {
+            const float a =
+                glm::two_pi<float>() * static_cast<float>(i % kSides) / static_cast<float>(kSides);
+            return glm::vec3(std::cos(a) * radii[ring], 0.0f, std::sin(a) * radii[ring] * 0.85f);
+        };
+        auto vertex = [&](int ring, int i) {
+            m->positions.push_back(at(ring, i));
+            m->normals.emplace_back(0.0f, 1.0f, 0.0f);
+            m->colors.emplace_back(1.0f, 1.0f, 1.0f, alpha[ring]);
+            return static_cast<uint32_t>(m->positions.size() - 1);
+        };
+        const uint32_t centre = vertex(0, 0);
+        std::vector<uint32_t> inner, outer;
+        for (int i = 0; i < kSides; ++i) {
+            inner.push_back(vertex(1, i));
+            outer.push_back(vertex(2, i));
+        }
+        for (int i = 0; i < kSides; ++i) {
+            const auto j = static_cast<size_t>((i + 1) % kSides);
+            const auto k = static_cast<size_t>(i);
+            // Counter-clockwise seen from above (+y).
+            m->indices.insert(m->indices.end(), {centre, inner[j], inner[k]});
+            m->indices.insert(m->indices.end(), {inner[k], inner[j], outer[j]});
+            m->indices.insert(m->indices.end(), {inner[k], outer[j], outer[k]});
+        }
+        m->RecalculateBounds();
+        return m;
+    }();
+    return mesh;
+}
 
-constexpr Bone kSkeleton[] = {
-    {"Bip001", nullptr, {0.0f, 0.0f, 0.0f}},
-    {"Bip001 Pelvis", "Bip001", {0.0f, 0.95f, 0.0f}},
-    {"Bip001 Spine", "Bip001 Pelvis", {0.0f, 0.15f, 0.0f}},
-    {"Bip001 Spine1", "Bip001 Spine", {0.0f, 0.25f, 0.0f}},
-    {"Bip001 Neck", "Bip001 Spine1", {0.0f, 0.25f, 0.0f}},
-    {"Bip001 Head", "Bip001 Neck", {0.0f, 0.12f, 0.0f}},
-    {"Bip001 L UpperArm", "Bip001 Spine1", {-0.22f, 0.2f, 0.0f}},
-    {"Bip001 L Forearm", "Bip001 L UpperArm", {-0.28f, 0.0f, 0.0f}},
-    {"Bip001 L Hand", "Bip001 L Forearm", {-0.25f, 0.0f, 0.0f}},
-    {"Bip001 R UpperArm", "Bip001 Spine1", {0.22f, 0.2f, 0.0f}},
-    {"Bip001 R Forearm", "Bip001 R UpperArm", {0.28f, 0.0f, 0.0f}},
-    {"Bip001 R Hand", "Bip001 R Forearm", {0.25f, 0.0f, 0.0f}},
-    {"Bip001 L Thigh", "Bip001 Pelvis", {-0.1f, -0.05f, 0.0f}},
-    {"Bip001 L Calf", "Bip001 L Thigh", {0.0f, -0.42f, 0.0f}},
-    {"Bip001 L Foot", "Bip001 L Calf", {0.0f, -0.4f, 0.0f}},
-    {"Bip001 L Toe0", "Bip001 L Foot", {0.0f, -0.06f, 0.12f}},
-    {"Bip001 R Thigh", "Bip001 Pelvis", {0.1f, -0.05f, 0.0f}},
-    {"Bip001 R Calf", "Bip001 R Thigh", {0.0f, -0.42f, 0.0f}},
-    {"Bip001 R Foot", "Bip001 R Calf", {0.0f, -0.4f, 0.0f}},
-    {"Bip001 R Toe0", "Bip001 R Foot", {0.0f, -0.06f, 0.12f}},
-};
+// The guide line: the pose box's outline carried from the runner (z = 0) to the wall (z = 1), faint at
+// the runner and clear at the wall, with the outline itself drawn bright at the wall.
+std::shared_ptr<const engine::Mesh> LineMesh() {
+    static const std::shared_ptr<const engine::Mesh> mesh = [] {
+        auto m = std::make_shared<engine::Mesh>();
+        m->name = "RoleLine";
+        auto quad = [&](const glm::vec3(&p)[4], const float(&alpha)[4]) {
+            const auto base = static_cast<uint32_t>(m->positions.size());
+            const glm::vec3 n = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
+            for (int i = 0; i < 4; ++i) {
+                m->positions.push_back(p[i]);
+                m->normals.push_back(n);
+                m->colors.emplace_back(1.0f, 1.0f, 1.0f, alpha[i]);
+            }
+            m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        };
+        constexpr float kNear = 0.0f;
+        constexpr float kFar = 0.32f;
+        // The two sides and the top, drawn from both faces (the material does not cull).
+        quad({{-0.5f, 0, 0}, {-0.5f, 0, 1}, {-0.5f, 1, 1}, {-0.5f, 1, 0}}, {kNear, kFar, kFar, kNear});
+        quad({{0.5f, 0, 0}, {0.5f, 1, 0}, {0.5f, 1, 1}, {0.5f, 0, 1}}, {kNear, kNear, kFar, kFar});
+        quad({{-0.5f, 1, 0}, {-0.5f, 1, 1}, {0.5f, 1, 1}, {0.5f, 1, 0}}, {kNear, kFar, kFar, kNear});
+        // The outline at the wall.
+        constexpr float kT = 0.035f;
+        constexpr float kEdge = 0.85f;
+        const float edge[] = {kEdge, kEdge, kEdge, kEdge};
+        quad({{-0.5f, 0, 1}, {-0.5f + kT, 0, 1}, {-0.5f + kT, 1, 1}, {-0.5f, 1, 1}}, edge);
+        quad({{0.5f - kT, 0, 1}, {0.5f, 0, 1}, {0.5f, 1, 1}, {0.5f - kT, 1, 1}}, edge);
+        quad({{-0.5f + kT, 1 - kT, 1}, {0.5f - kT, 1 - kT, 1}, {0.5f - kT, 1, 1}, {-0.5f + kT, 1, 1}}, edge);
+        quad({{-0.5f + kT, 0, 1}, {0.5f - kT, 0, 1}, {0.5f - kT, kT, 1}, {-0.5f + kT, kT, 1}}, edge);
+        m->RecalculateBounds();
+        return m;
+    }();
+    return mesh;
+}
 
-void BuildRole(engine::GameObject& root) {
-    for (const Bone& bone : kSkeleton) {
-        engine::GameObject* parent = bone.parent ? root.FindDeep(bone.parent) : &root;
-        engine::GameObject* node = parent->CreateChild(bone.name);
-        node->transform().localPosition = bone.offset;
+void BuildBody(engine::GameObject& model, int id) {
+    const SceneLook& look = SceneLook::Get();
+    engine::GameObject* body = model.CreateChild("Body");
+    RoleSkeleton::Build(model);
+    std::vector<engine::GameObject*> bones;
+    for (const RoleSkeleton::Bone& bone : RoleSkeleton::Bones()) {
+        bones.push_back(model.FindDeep(bone.name));
     }
-    // The simple ground shadow, the pose box and the guide line are found by these names.
-    root.CreateChild("RoleShadow");
-    engine::GameObject* box = root.CreateChild("Box");
-    box->transform().localPosition = {0.0f, 1.0f, 0.0f};
-    root.CreateChild("Line");
+    auto* renderer = body->AddComponent<engine::MeshRenderer>();
+    renderer->materials = {look.actorMat0[static_cast<size_t>(id - 1)], look.actorDetailMat};
+    const RoleBodyMesh::Skin& skin = RoleBodyMesh::Get(id);
+    body->AddComponent<engine::SkinnedMesh>()->Setup(skin.mesh, skin.vertexBones, bones);
 }
 
 }  // namespace
 
+void RoleModels::Build(engine::GameObject& root, int id) {
+    if (id < 1 || id > kRoleCount) {
+        engine::Log::Error("role models: no role {}; building role 1", id);
+        id = 1;
+    }
+    const SceneLook& look = SceneLook::Get();
+
+    engine::GameObject* model = root.CreateChild("Model");
+    BuildBody(*model, id);
+    RagdollRig::Build(*model);
+    model->AddComponent<engine::Animator>(RoleAnimations::Graph());
+
+    engine::GameObject* shadow = root.CreateChild("RoleShadow");
+    shadow->transform().localPosition = {0.0f, kShadowHeight, 0.0f};
+    auto* shadowRenderer = shadow->AddComponent<engine::MeshRenderer>(ShadowMesh(), look.actorShadowMat);
+    shadowRenderer->castShadows = false;
+    shadowRenderer->receiveShadows = false;
+
+    engine::GameObject* box = root.CreateChild("Box");
+    box->SetLayer(HelpUtil::playerLayer);
+    box->transform().localScale = kBoxScale;
+    auto* volume = box->AddComponent<engine::BoxCollider>();
+    volume->size = glm::vec3(1.0f);
+    volume->center = {0.0f, 0.5f, 0.0f};
+    volume->isTrigger = true;
+
+    engine::GameObject* line = root.CreateChild("Line");
+    auto* lineRenderer = line->AddComponent<engine::MeshRenderer>(LineMesh(), look.actorLineMat);
+    lineRenderer->castShadows = false;
+    lineRenderer->receiveShadows = false;
+    line->SetActive(false);
+}
+
 void RoleModels::Register() {
     for (int id = 1; id <= kRoleCount; ++id) {
-        engine::Resources::Register(fmt::format("Actor/Role{:02}", id), BuildRole);
+        engine::Resources::Register(fmt::format("Actor/Role{:02}", id),
+                                    [id](engine::GameObject& root) { Build(root, id); });
+    }
+}
+
+void RoleModels::SetupLayers() {
+    for (int layer : {HelpUtil::playerLayer, HelpUtil::coinLayer, HelpUtil::upLayer, HelpUtil::downLayer}) {
+        engine::Physics::IgnoreLayerCollision(HelpUtil::ragdollLayer, layer);
     }
 }
 

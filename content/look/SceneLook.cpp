@@ -80,12 +80,19 @@ SceneLook SceneLook::Make() {
         sprint->SetColor({0.24f, 0.17f, 0.06f, 1.0f});
         look.actorMat1.push_back(std::move(sprint));
     }
+    look.actorDetailMat = Named("Mobile/Diffuse", "actorDetailMat");
+    look.actorShadowMat = Coloured("Unlit/Transparent", "actorShadowMat", {0.05f, 0.06f, 0.14f, 1.0f});
+    look.actorLineMat = Coloured("Unlit/Transparent", "actorLineMat", glm::vec4(1.0f));
 
     for (int k = 0; k < kWallKinds; ++k) {
         look.doorMat[static_cast<size_t>(k)] =
             Coloured("Mobile/Diffuse", "doorMat_" + std::to_string(k), DoorColor(k));
-        look.holeWallMat[static_cast<size_t>(k)] =
-            Coloured("Custom/HoleWall", "holeWallMat_" + std::to_string(k), DoorColor(k));
+        auto holeWall = Coloured("Custom/HoleWall", "holeWallMat_" + std::to_string(k), DoorColor(k));
+        // Gone within 2 of the runner and whole again from 4.5: the running camera, 4.4 behind and
+        // above, looks at the runner through the wall it has just passed.
+        holeWall->SetFloat("_FadeNear", 2.0f);
+        holeWall->SetFloat("_FadeFar", 4.5f);
+        look.holeWallMat[static_cast<size_t>(k)] = std::move(holeWall);
     }
     look.outlineMat = Coloured("Unlit/Color", "outlineMat", glm::vec4(1.0f));
     look.woodMat = Named("Mobile/Diffuse", "woodMat");

@@ -34,6 +34,11 @@ struct SceneLook {
     std::shared_ptr<engine::Material> skyMat;
     std::vector<std::shared_ptr<engine::Material>> actorMat0;  // per role (id - 1): normal
     std::vector<std::shared_ptr<engine::Material>> actorMat1;  // per role: sprint, warmer and glowing
+    // Shared by every role: the second sub-mesh (skin, hair, face, shoes, hats) in its vertex colours,
+    // the soft blob shadow and the translucent guide line (both by vertex alpha).
+    std::shared_ptr<engine::Material> actorDetailMat;
+    std::shared_ptr<engine::Material> actorShadowMat;
+    std::shared_ptr<engine::Material> actorLineMat;
 
     // Track materials that keep their look in both themes.
     std::array<std::shared_ptr<engine::Material>, kWallKinds> doorMat;      // breakable walls per kind

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
@@ -25,6 +26,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/obstacles/Hole.h"
 
 namespace content {
 namespace {
@@ -222,6 +224,37 @@ void PaintWallPieces(GameObject& parent, const std::shared_ptr<engine::Material>
     }
 }
 
+// The hole wall draws as one renderer of its own, so that its hole can give it a material instance
+// that dissolves around the runner (the camera behind it then sees the runner through the wall). The
+// pieces keep their colliders; the white outline keeps its own renderers.
+void MergeHoleWall(GameObject& holeWall) {
+    Hole* hole = holeWall.GetComponent<Hole>();
+    if (hole == nullptr) {
+        return;
+    }
+    const glm::mat4 toWall = glm::inverse(holeWall.transform().WorldMatrix());
+    std::vector<engine::Mesh::Part> parts;
+    std::shared_ptr<engine::Material> material;
+    std::vector<engine::MeshRenderer*> renderers;
+    holeWall.GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
+    for (engine::MeshRenderer* renderer : renderers) {
+        const std::string_view owner = renderer->gameObject().parent() != nullptr
+                                           ? std::string_view(renderer->gameObject().parent()->name())
+                                           : std::string_view();
+        if (!owner.starts_with("Piece_") && !owner.starts_with("Dress_")) {
+            continue;
+        }
+        material = renderer->material();
+        parts.push_back({renderer->mesh, toWall * renderer->transform().WorldMatrix()});
+        renderer->SetEnabled(false);
+    }
+    if (parts.empty()) {
+        return;
+    }
+    auto* merged = holeWall.AddComponent<engine::MeshRenderer>(engine::Mesh::Combine(parts), material);
+    hole->render = merged;
+}
+
 // The ground far below every track: one plane under the start piece, as wide as any level.
 void AddVoid(GameObject& root) {
     GameObject* ground =
@@ -362,6 +395,7 @@ void TrackLook::DressBridge(GameObject& root, int wallKind, float length, float 
     }
     if (GameObject* holeWall = root.FindChild(BridgeTemplates::kHoleWallName)) {
         DressWall(*holeWall, wallKind, false);
+        MergeHoleWall(*holeWall);
     }
     GameObject* group = DetailGroupOf(root);
     if (group == nullptr) {

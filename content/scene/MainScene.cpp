@@ -10,16 +10,20 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/spline/SplineComputer.h"
+#include "engine/ui/UIEventListener.h"
 #include "game/camera/CameraBehaviour.h"
 #include "game/camera/GameCamera.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ModeManager.h"
+#include "game/flow/StatusManager.h"
 #include "game/obstacles/FxManager.h"
 #include "game/platform/Platform.h"
+#include "game/runner/AnimationPos.h"
 #include "game/track/CacheManager.h"
 #include "game/track/WorldGenerator.h"
 #include "game/ui/screens/GameMenu.h"
 #include "game/ui/screens/HandItem.h"
+#include "game/ui/screens/StartMenu.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace content {
@@ -27,6 +31,7 @@ namespace {
 
 void BuildGameManager(engine::GameObject& root) {
     root.AddComponent<ModeManager>();
+    root.AddComponent<StatusManager>();
     // Awake runs once this build returns: the generator finds its persistent root already set and puts
     // the start and finish pieces under it. The root stays at the origin: composed tracks are laid in
     // its local coordinates.
@@ -42,7 +47,17 @@ void BuildGameManager(engine::GameObject& root) {
     sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
     sun->intensity = 0.85f;
     auto* spline = root.CreateChild("Spline")->AddComponent<engine::SplineComputer>();
+    // The start animation's distance over time: a push-off that reaches the stride's pace (3.3) at 0.4 s.
+    auto* startPace = root.AddComponent<AnimationPos>();
+    startPace->curve.push_back(engine::AnimationCurve(
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.4f, 0.66f, 3.3f, 3.3f}, {0.6f, 1.32f, 3.3f, 3.3f}}));
     auto* manager = root.AddComponent<GameManager>();
+    manager->animationPos = startPace;
+    // The jump's lift over its second: the take-off, a 1.4 hop, and the landing at 1 s.
+    manager->jumpCure = engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f},
+                                                {0.35f, 0.0f, 0.0f, 0.0f},
+                                                {0.68f, 1.4f, 0.0f, 0.0f},
+                                                {1.0f, 0.0f, -6.0f, -6.0f}});
     manager->splineComputer = spline;
     manager->m_light = sun;
     // The shared materials the theme recolours; every track renderer uses these very objects.
@@ -95,7 +110,12 @@ void BuildCamera(engine::GameObject& root) {
 }
 
 void BuildShell(engine::GameObject& root) {
+    // The free screen under the menus: presses and drags there belong to the run.
+    root.CreateChild("box")->AddComponent<engine::UIEventListener>()->depth = -100;
     root.CreateChild("popup");
+    engine::GameObject* start = root.CreateChild("StartMenu");
+    start->AddComponent<StartMenu>()->menuType = E_MenuType::StartMenu;
+    start->SetActive(false);
     engine::GameObject* game = root.CreateChild("GameMenu");
     game->AddComponent<GameMenu>()->menuType = E_MenuType::GameMenu;
     game->SetActive(false);

@@ -11,6 +11,8 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/data/HelpUtil.h"
+#include "game/runner/Card.h"
+#include "game/runner/Coin.h"
 #include "game/track/Road.h"
 
 namespace content {
@@ -85,6 +87,7 @@ void BuildEnd(engine::GameObject& root) {
         PartBuilder::Visual(root, std::string(RoadTemplates::kCardName),
                             {0.0f, PartBuilder::kCoinHeight, 4.0f}, {0.5f, 0.7f, 0.05f});
     Road* road = PartBuilder::AddRoad(root, {}, {0.0f, 0.0f, L}, 0.0f, {});
+    card->AddComponent<runner::Card>();
     road->point.insert(road->point.begin(), engine::Ref<engine::GameObject>(card));
     TrackLook::DressEnd(root);
 }
@@ -94,7 +97,9 @@ void BuildCoin(engine::GameObject& root) {
     auto* volume = root.AddComponent<engine::SphereCollider>();
     volume->isTrigger = true;
     volume->radius = 0.5f;
-    root.CreateChild("Mesh")->transform().localScale = {0.6f, 0.6f, 0.1f};
+    engine::GameObject* mesh = root.CreateChild("Mesh");
+    mesh->transform().localScale = {0.6f, 0.6f, 0.1f};
+    root.AddComponent<Coin>()->tweener.target = mesh;
     TrackLook::DressCoin(root);
 }
 

@@ -297,9 +297,10 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         if (beforeTick) {
             beforeTick(m_Frames);
         }
-        // A shot is due when this frame's game time reaches the next mark.
-        const bool shotDue =
-            shots && Time::time() + static_cast<double>(dt * Time::timeScale) + 1e-9 >= m_NextShotAt;
+        // A shot is due when this frame's game time reaches the next mark. The very first frame is
+        // never shot: what it creates (the runner among others) takes its first pose in the next one.
+        const bool shotDue = shots && m_Frames > 0 &&
+                             Time::time() + static_cast<double>(dt * Time::timeScale) + 1e-9 >= m_NextShotAt;
         Screen::SetDrawing(m_GlContext != nullptr && (!m_Def.headless || shotDue));
         if (Screen::drawing()) {
             // The renderer sizes the screen camera from the drawable; each camera clears its own target.

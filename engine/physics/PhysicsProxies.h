@@ -1,7 +1,7 @@
-// Private to engine/physics: the Bullet side of every Rigidbody and Collider, owned by the PhysicsWorld
-// for the component's whole life. A deactivated component keeps its proxy, shapes and Bullet objects out
-// of the Bullet world, so pooled objects come and go without allocating. Each Bullet collision object
-// points back to its proxy through its user pointer.
+// Private to engine/physics: the Bullet side of every Rigidbody, Collider and CharacterJoint, owned by
+// the PhysicsWorld for the component's whole life. A deactivated component keeps its proxy, shapes and Bullet
+// objects out of the Bullet world, so pooled objects come and go without allocating. Each Bullet collision
+// object points back to its proxy through its user pointer.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class CharacterJoint;
 class Rigidbody;
 struct BodyProxy;
 
@@ -75,9 +76,9 @@ struct ColliderProxy : SimObject {
 struct BodyProxy : SimObject {
     BodyProxy() : SimObject(Kind::Body) {}
     Rigidbody* rigidbody = nullptr;
-    // Several solids, or one off the body's origin, go in the compound (made without its own tree,
-    // whose nodes would be allocated at every rebuild); a single solid at the origin is the body's
-    // shape itself, which spares each new pair the compound's per-pair arrays.
+    // Several solids go in the compound (made without its own tree, whose nodes would be allocated at
+    // every rebuild); a single solid, wherever it sits, is the body's shape itself with the body placed
+    // at it (`com`), which spares each new pair the compound's per-pair arrays.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     bool direct = false;  // the shape is solids[0]'s own
@@ -100,6 +101,31 @@ struct BodyProxy : SimObject {
     // Kinematic: the pose last taken from the transform. Dynamic: the local pose last written to it.
     glm::vec3 pos{0.0f};
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    // Where the Bullet body sits on its object: at its single solid, else at the object's origin.
+    btTransform com = btTransform::getIdentity();
+    btTransform comInverse = btTransform::getIdentity();
+    bool moved = false;       // kinematic: followed its transform in the last sync
+    bool teleported = false;  // dynamic: placed at its transform since the last step; carries its children
+    bool repair = false;      // re-add at the next sync so pairs a joint kept out are found again
+    int joints = 0;           // joints in the Bullet world that hold it
+};
+
+// A CharacterJoint's cone-twist constraint. It is made for one pair of bodies and kept, out of the Bullet
+// world, while the joint or either body is away; a new one is made only when the pair changes.
+struct JointProxy {
+    CharacterJoint* joint = nullptr;
+    bool active = false;  // in the world's list of live joints (component enabled, object active), at `slot`
+    size_t slot = 0;
+    bool inWorld = false;        // the constraint is in the Bullet world
+    BodyProxy* bodyA = nullptr;  // the bodies the constraint was made for; bodyB null: the world
+    BodyProxy* bodyB = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    // The joint's frames in its object's space and in bodyB's object's space (or the world), as linked.
+    btTransform frameA = btTransform::getIdentity();
+    btTransform frameB = btTransform::getIdentity();
+    bool lostConnected = false;  // its connected body was destroyed: down until it gets another one
+    bool warned = false;         // the reason it cannot hold was logged
+    bool warnedFields = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // PhysicsWorld: keeps Bullet in step with the scene. Components attach and detach through their
 // enable hooks; everything else (fields, layers, scale, parenting) is read back at each sync, the way
 // a scene editor's values are. Pairs are tracked by collider ids so enter/exit fire once per pair.
+// Joints follow their bodies: a body leaving the simulation takes its constraints out of Bullet first.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsProxies.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -91,6 +93,16 @@ btTransform MakeTransform(const glm::vec3& pos, const glm::quat& rot) {
 void Place(btRigidBody& body, const btTransform& pose) {
     body.setCenterOfMassTransform(pose);
     body.setInterpolationWorldTransform(pose);
+}
+
+// Joint limits in degrees: Bullet's cone loses its shape as a swing nears half a turn.
+constexpr float kMaxJointLimit = 177.0f;
+// How much of a joint's positional error is corrected in one step.
+constexpr float kJointErp = 0.5f;
+
+// The pose of a body's object: the Bullet body sits at its centre of mass.
+btTransform ObjectPose(const BodyProxy& b) {
+    return b.body()->getWorldTransform() * b.comInverse;
 }
 
 // Bullet damps by (1 - d)^dt; the house model is v / (1 + drag * dt) per fixed step.
@@ -190,11 +202,30 @@ private:
     const btScalar* m_Closest = nullptr;
 };
 
+// The solver's work arrays sized up front for a ragdoll or two tumbling on a track, so a fall that
+// touches more than any before it does not grow them in the middle of a run.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+        m_tmpSolverNonContactConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(256);
+        m_tmpConstraintSizesPool.reserve(128);
+    }
+};
+
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const SimObject* a = Info(static_cast<btCollisionObject*>(p0->m_clientObject));
-        const SimObject* b = Info(static_cast<btCollisionObject*>(p1->m_clientObject));
-        return a && b && PairAllowed(*a, *b);
+        const auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        const SimObject* a = Info(o0);
+        const SimObject* b = Info(o1);
+        // Bodies held by one joint never pair (Bullet only skips their narrow phase).
+        return a && b && PairAllowed(*a, *b) && o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
     }
 };
 
@@ -290,7 +321,7 @@ struct PhysicsWorld::Impl {
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<Broadphase>();
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        solver = std::make_unique<Solver>();
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                           config.get());
         // Static and kinematic objects get their bounds updated by the sync when they move.
@@ -303,7 +334,22 @@ struct PhysicsWorld::Impl {
         ended.reserve(64);
         colliders.reserve(512);
         bodies.reserve(512);
+        joints.reserve(256);
+        order.reserve(256);
+        byObject.reserve(256);
+        // The world's side of joints with no connected body: static at the origin, never in the world.
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, nullptr);
+        anchor = std::make_unique<btRigidBody>(info);
     }
+    ~Impl() {
+        for (auto& j : ownedJoints) {
+            if (j->inWorld) {
+                world->removeConstraint(j->constraint.get());
+            }
+        }
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     CollisionObjectPtr Own(btCollisionObject* object) {
         return CollisionObjectPtr(object, CollisionObjectDeleter{world.get()});
@@ -368,6 +414,19 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyProxy>> ownedBodies;
     std::vector<ColliderProxy*> colliders;
     std::vector<BodyProxy*> bodies;
+    // Constraints hold their bodies: they go before the bodies do, and the anchor after them.
+    std::unique_ptr<btRigidBody> anchor;
+    std::vector<std::unique_ptr<JointProxy>> ownedJoints;
+    std::vector<JointProxy*> joints;
+    // The dynamic bodies of the last sync, parents first, and the same keyed by object for the look-up.
+    struct Ordered {
+        int depth;
+        size_t slot;
+        BodyProxy* body;
+        BodyProxy* parent;  // the nearest dynamic body above it
+    };
+    std::vector<Ordered> order;
+    std::vector<std::pair<const GameObject*, BodyProxy*>> byObject;
     uint32_t nextColliderId = 1;
     uint32_t matrixVersion = 0;
     bool warnedFull = false;
@@ -401,6 +460,13 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : m_Scene(scene), m_Impl(std::make_uniq
                 Attach(*c);
             }
         }
+        std::vector<CharacterJoint*> joints;
+        scene.GetRoot(i)->GetComponentsInChildren<CharacterJoint>(joints);
+        for (CharacterJoint* j : joints) {
+            if (j->isActiveAndEnabled() && j->m_World == nullptr) {
+                Attach(*j);
+            }
+        }
     }
 }
 
@@ -411,6 +477,10 @@ PhysicsWorld::~PhysicsWorld() {
     std::erase(Worlds(), this);
     m_Scene.RemoveSystem(this);
     // The components stay; they only leave the simulation.
+    for (auto& j : m_Impl->ownedJoints) {
+        j->joint->m_World = nullptr;
+        j->joint->m_Proxy = nullptr;
+    }
     for (auto& c : m_Impl->ownedColliders) {
         c->collider->m_World = nullptr;
         c->collider->m_Proxy = nullptr;
@@ -574,9 +644,11 @@ void PhysicsWorld::Attach(Rigidbody& rb) {
     const Transform& t = rb.transform();
     const glm::vec3 pos = Finite(t.position()) ? t.position() : glm::vec3(0.0f);
     const glm::quat rot = Finite(t.rotation()) ? t.rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    Place(*body, MakeTransform(pos, rot));
+    Place(*body, MakeTransform(pos, rot) * b->com);
     body->clearForces();
     b->kinematic = !rb.isKinematic;  // forces ApplyFields to set the motion type afresh
+    b->moved = false;
+    b->teleported = false;
     ApplyFields(*b);
     if (!b->kinematic) {
         body->setLinearVelocity(ToBt(rb.m_Velocity));
@@ -591,6 +663,13 @@ void PhysicsWorld::Detach(Rigidbody& rb) {
     BodyProxy* b = rb.m_Proxy;
     if (b == nullptr || !b->active) {
         return;
+    }
+    // No constraint may hold a body that is out of the world.
+    for (size_t i = 0; b->joints > 0 && i < m.joints.size(); ++i) {
+        JointProxy& j = *m.joints[i];
+        if (j.inWorld && (j.bodyA == b || j.bodyB == b)) {
+            Unlink(j, false);
+        }
     }
     btRigidBody* body = b->body();
     rb.m_Velocity = ToGlm(body->getLinearVelocity());
@@ -622,9 +701,57 @@ void PhysicsWorld::Detach(Rigidbody& rb) {
 void PhysicsWorld::Release(Rigidbody& rb) {
     Detach(rb);
     BodyProxy* b = rb.m_Proxy;
+    // Constraints made for this body refer to its Bullet body: they go with it. A joint that was tied to
+    // it stays down rather than falling back to the world.
+    for (auto& j : m_Impl->ownedJoints) {
+        if (b != nullptr && (j->bodyA == b || j->bodyB == b)) {
+            j->constraint.reset();
+            j->bodyA = nullptr;
+            j->bodyB = nullptr;
+        }
+        if (j->joint->connectedBody.Get() == &rb) {
+            j->lostConnected = true;
+        }
+    }
     rb.m_World = nullptr;
     rb.m_Proxy = nullptr;
     std::erase_if(m_Impl->ownedBodies, [b](const auto& owned) { return owned.get() == b; });
+}
+
+void PhysicsWorld::Attach(CharacterJoint& joint) {
+    if (std::find(Worlds().begin(), Worlds().end(), this) == Worlds().end()) {
+        return;
+    }
+    Impl& m = *m_Impl;
+    JointProxy* j = joint.m_Proxy;
+    if (j == nullptr) {
+        auto made = std::make_unique<JointProxy>();
+        j = made.get();
+        j->joint = &joint;
+        m.ownedJoints.push_back(std::move(made));
+        joint.m_World = this;
+        joint.m_Proxy = j;
+    } else if (j->active) {
+        return;
+    }
+    Impl::Enlist(m.joints, *j);  // the next sync links it once its bodies are simulated
+}
+
+void PhysicsWorld::Detach(CharacterJoint& joint) {
+    JointProxy* j = joint.m_Proxy;
+    if (j == nullptr || !j->active) {
+        return;
+    }
+    Unlink(*j, true);
+    Impl::Delist(m_Impl->joints, *j);
+}
+
+void PhysicsWorld::Release(CharacterJoint& joint) {
+    Detach(joint);
+    JointProxy* j = joint.m_Proxy;
+    joint.m_World = nullptr;
+    joint.m_Proxy = nullptr;
+    std::erase_if(m_Impl->ownedJoints, [j](const auto& owned) { return owned.get() == j; });
 }
 
 // ---- sync --------------------------------------------------------------------------------------------
@@ -655,7 +782,7 @@ bool PhysicsWorld::ApplyFields(BodyProxy& b) {
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
         if (Finite(pos) && Finite(rot)) {
-            Place(*body, MakeTransform(pos, rot));
+            Place(*body, MakeTransform(pos, rot) * b.com);
         }
         b.pos = b.kinematic ? pos : t.localPosition;
         b.rot = b.kinematic ? rot : t.localRotation;
@@ -713,8 +840,28 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
     while (compound.getNumChildShapes() > 0) {
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     }
-    b.direct = b.solids.size() == 1 && b.solids.front()->childPos == glm::vec3(0.0f) &&
-               b.solids.front()->childRot == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    // A single solid is the body's shape itself, wherever it sits on the object: the Bullet body is
+    // placed at the solid (its centre of mass), which spares each new pair a compound's per-pair arrays.
+    b.direct = b.solids.size() == 1;
+    const btTransform com = b.direct ? MakeTransform(b.solids.front()->childPos, b.solids.front()->childRot)
+                                     : btTransform::getIdentity();
+    if (!(com == b.com)) {
+        btRigidBody* body = b.body();
+        const btTransform object = body->getWorldTransform() * b.com.inverse();
+        const btTransform moved = object * com;
+        // The same motion seen from the new centre.
+        const btVector3 shift = moved.getOrigin() - body->getWorldTransform().getOrigin();
+        body->setLinearVelocity(body->getLinearVelocity() + body->getAngularVelocity().cross(shift));
+        Place(*body, moved);
+        b.com = com;
+        b.comInverse = com.inverse();
+        for (size_t i = 0; b.joints > 0 && i < m_Impl->joints.size(); ++i) {
+            JointProxy& j = *m_Impl->joints[i];
+            if (j.inWorld && (j.bodyA == &b || j.bodyB == &b)) {
+                ApplyFrames(j);
+            }
+        }
+    }
     uint32_t layers = 0;
     for (ColliderProxy* c : b.solids) {
         if (!b.direct) {
@@ -750,10 +897,11 @@ void PhysicsWorld::Teleport(BodyProxy& b) {
         return;
     }
     btRigidBody* body = b.body();
-    Place(*body, MakeTransform(pos, rot));
+    Place(*body, MakeTransform(pos, rot) * b.com);
     body->activate();
     b.pos = b.kinematic ? pos : t.localPosition;
     b.rot = b.kinematic ? rot : t.localRotation;
+    b.teleported = !b.kinematic;
     if (body->getBroadphaseHandle() != nullptr) {
         m_Impl->world->updateSingleAabb(body);
     }
@@ -873,7 +1021,8 @@ void PhysicsWorld::Sync() {
         BodyProxy& b = *live;
         btRigidBody* body = b.body();
         const Transform& t = b.rigidbody->transform();
-        bool readd = refilter || body->getBroadphaseHandle() == nullptr;
+        bool readd = refilter || b.repair || body->getBroadphaseHandle() == nullptr;
+        b.repair = false;
         if (b.shapeDirty || b.solids != b.lastSolids || b.nextLayers != b.layers) {
             RebuildBody(b);  // applies the fields and re-adds the body
             readd = false;
@@ -886,25 +1035,251 @@ void PhysicsWorld::Sync() {
             const glm::quat rot = t.rotation();
             if ((pos != b.pos || rot != b.rot) && Finite(pos) && Finite(rot)) {
                 if (glm::length(pos - b.pos) > kTeleportDistance) {
-                    Place(*body, MakeTransform(pos, rot));
+                    Place(*body, MakeTransform(pos, rot) * b.com);
                 } else {
                     // Only the current pose: Bullet derives the sweep velocity from the last one.
-                    body->setWorldTransform(MakeTransform(pos, rot));
+                    body->setWorldTransform(MakeTransform(pos, rot) * b.com);
                 }
                 b.pos = pos;
                 b.rot = rot;
                 moved = true;
             }
-        } else if (t.localPosition != b.pos || t.localRotation != b.rot) {
-            Teleport(b);  // the game moved the transform of a dynamic body
         }
+        b.moved = moved;
         if (readd) {
             m.Readd(body);
         } else if (moved && body->getBroadphaseHandle() != nullptr) {
             m.world->updateSingleAabb(body);
         }
     }
+    // The game moved the transform of a dynamic body, or of a dynamic body above it, which carries it.
+    OrderBodies();
+    for (const Impl::Ordered& o : m.order) {
+        BodyProxy& b = *o.body;
+        const Transform& t = b.rigidbody->transform();
+        if (t.localPosition != b.pos || t.localRotation != b.rot || (o.parent && o.parent->teleported)) {
+            Teleport(b);
+        }
+    }
+    SyncJoints();
     m.retired.clear();
+}
+
+void PhysicsWorld::OrderBodies() {
+    Impl& m = *m_Impl;
+    m.byObject.clear();
+    for (BodyProxy* b : m.bodies) {
+        if (!b->kinematic) {
+            m.byObject.emplace_back(&b->rigidbody->gameObject(), b);
+        }
+    }
+    std::sort(m.byObject.begin(), m.byObject.end(),
+              [](const auto& x, const auto& y) { return std::less<const GameObject*>()(x.first, y.first); });
+    auto bodyOn = [&m](const GameObject* o) -> BodyProxy* {
+        auto it = std::lower_bound(
+            m.byObject.begin(), m.byObject.end(), o,
+            [](const auto& e, const GameObject* k) { return std::less<const GameObject*>()(e.first, k); });
+        return it != m.byObject.end() && it->first == o ? it->second : nullptr;
+    };
+    m.order.clear();
+    for (const auto& [object, body] : m.byObject) {
+        int depth = 0;
+        BodyProxy* parent = nullptr;
+        for (const GameObject* o = object->parent(); o != nullptr; o = o->parent()) {
+            ++depth;
+            if (parent == nullptr) {
+                parent = bodyOn(o);
+            }
+        }
+        m.order.push_back(Impl::Ordered{depth, body->slot, body, parent});
+    }
+    std::sort(m.order.begin(), m.order.end(), [](const Impl::Ordered& x, const Impl::Ordered& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.slot < y.slot;
+    });
+}
+
+// ---- joints ------------------------------------------------------------------------------------------
+
+namespace {
+
+// A limit in degrees as Bullet takes it: radians within [0, kMaxJointLimit].
+float LimitRadians(float degrees, bool& bad) {
+    if (!std::isfinite(degrees)) {
+        bad = true;
+        return 0.0f;
+    }
+    if (degrees < 0.0f || degrees > kMaxJointLimit) {
+        bad = true;
+    }
+    return glm::radians(std::clamp(degrees, 0.0f, kMaxJointLimit));
+}
+
+// The joint's frame in its own body: x along the twist axis, z along the first swing axis (Bullet
+// limits swing 1 about z and swing 2 about y), at the anchor.
+btTransform JointFrame(const CharacterJoint& j, bool& bad) {
+    glm::vec3 twist = j.axis;
+    if (!Finite(twist) || glm::length(twist) < 1e-6f) {
+        bad = true;
+        twist = glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+    twist = glm::normalize(twist);
+    glm::vec3 swing =
+        Finite(j.swingAxis) ? j.swingAxis - glm::dot(j.swingAxis, twist) * twist : glm::vec3(0.0f);
+    if (glm::length(swing) < 1e-4f) {
+        bad = true;  // missing, or along the twist axis: any axis across it
+        const glm::vec3 other = std::abs(twist.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+        swing = other - glm::dot(other, twist) * twist;
+    }
+    swing = glm::normalize(swing);
+    const glm::vec3 third = glm::cross(swing, twist);
+    glm::vec3 anchor = j.anchor;
+    if (!Finite(anchor)) {
+        bad = true;
+        anchor = glm::vec3(0.0f);
+    }
+    const glm::vec3 scale = j.transform().lossyScale();
+    const glm::vec3 origin = Finite(anchor * scale) ? anchor * scale : glm::vec3(0.0f);
+    const btMatrix3x3 basis(twist.x, third.x, swing.x, twist.y, third.y, swing.y, twist.z, third.z, swing.z);
+    return btTransform(basis, ToBt(origin));
+}
+
+}  // namespace
+
+void PhysicsWorld::SyncJoints() {
+    Impl& m = *m_Impl;
+    for (JointProxy* live : m.joints) {
+        JointProxy& j = *live;
+        if (j.inWorld) {
+            BodyProxy* a = j.bodyA;
+            BodyProxy* b = j.bodyB;
+            if (a->body()->getBroadphaseHandle() == nullptr ||
+                (b && b->body()->getBroadphaseHandle() == nullptr)) {
+                Unlink(j, false);  // a body could not re-enter the world
+                continue;
+            }
+            // Bullet leaves a sleeping body asleep when the kinematic body it hangs on moves.
+            if (b != nullptr && a->moved != b->moved) {
+                BodyProxy* still = a->moved ? b : a;
+                if (!still->kinematic) {
+                    still->body()->activate();
+                }
+            }
+            continue;
+        }
+        CharacterJoint& joint = *j.joint;
+        Rigidbody* own = joint.GetComponent<Rigidbody>();
+        if (own == nullptr) {
+            if (!j.warned) {
+                Log::Error("CharacterJoint on {}: its object has no Rigidbody; the joint does nothing",
+                           joint.name());
+                j.warned = true;
+            }
+            continue;
+        }
+        Rigidbody* other = joint.connectedBody.Get();
+        if (other != nullptr) {
+            j.lostConnected = false;
+        }
+        if (other == own || (other != nullptr && other->m_World != nullptr && other->m_World != this)) {
+            if (!j.warned) {
+                Log::Error(
+                    "CharacterJoint on {}: connectedBody must be another Rigidbody of the same scene; the "
+                    "joint does nothing",
+                    joint.name());
+                j.warned = true;
+            }
+            continue;
+        }
+        const bool ownLive = own->m_Simulated && own->m_World == this;
+        const bool otherLive =
+            other == nullptr ? !j.lostConnected : other->m_Simulated && other->m_World == this;
+        if (!ownLive || !otherLive) {
+            continue;
+        }
+        BodyProxy& a = *own->m_Proxy;
+        BodyProxy* b = other ? other->m_Proxy : nullptr;
+        if (a.body()->getBroadphaseHandle() == nullptr ||
+            (b && b->body()->getBroadphaseHandle() == nullptr)) {
+            continue;
+        }
+        Link(j, a, b);
+    }
+}
+
+void PhysicsWorld::Link(JointProxy& j, BodyProxy& a, BodyProxy* b) {
+    Impl& m = *m_Impl;
+    const CharacterJoint& joint = *j.joint;
+    if (!j.constraint || j.bodyA != &a || j.bodyB != b) {
+        // Only a new pair of bodies costs a constraint; coming back with the same pair reuses it.
+        const btTransform identity = btTransform::getIdentity();
+        j.constraint = std::make_unique<btConeTwistConstraint>(*a.body(), b ? *b->body() : *m.anchor,
+                                                               identity, identity);
+        j.bodyA = &a;
+        j.bodyB = b;
+    }
+    bool bad = false;
+    // The frames meet where the bodies are now: the joint starts at rest. They are kept in the objects'
+    // spaces, and given to Bullet in the bodies' (which sit at their solids).
+    j.frameA = JointFrame(joint, bad);
+    const btTransform world = ObjectPose(a) * j.frameA;
+    j.frameB = b ? ObjectPose(*b).inverse() * world : world;
+    const float swing1 = LimitRadians(joint.swing1Limit, bad);
+    const float swing2 = LimitRadians(joint.swing2Limit, bad);
+    const float twist = LimitRadians(joint.twistLimit, bad);
+    if (bad && !j.warnedFields) {
+        Log::Warning(
+            "CharacterJoint on {}: anchor and axes must be finite, the axes apart and the limits within 0 "
+            "and {} degrees; using the nearest valid values",
+            joint.name(), kMaxJointLimit);
+        j.warnedFields = true;
+    }
+    btConeTwistConstraint& c = *j.constraint;
+    ApplyFrames(j);
+    c.setLimit(swing1, swing2, twist);
+    // Bullet's default correction lets a swinging chain stretch by centimetres; this one holds it tighter
+    // without overshooting.
+    for (int axis = 0; axis < 3; ++axis) {
+        c.setParam(BT_CONSTRAINT_ERP, kJointErp, axis);
+    }
+    m.world->addConstraint(&c, true);
+    j.inWorld = true;
+    ++a.joints;
+    if (b != nullptr) {
+        ++b->joints;
+        // A pair they had before the joint took hold would keep its contacts.
+        m.broadphase->getOverlappingPairCache()->removeOverlappingPair(
+            a.body()->getBroadphaseHandle(), b->body()->getBroadphaseHandle(), m.dispatcher.get());
+    }
+    for (BodyProxy* body : {&a, b}) {
+        if (body != nullptr && !body->kinematic) {
+            body->body()->activate();
+        }
+    }
+}
+
+void PhysicsWorld::ApplyFrames(JointProxy& j) {
+    j.constraint->setFrames(j.bodyA->comInverse * j.frameA,
+                            j.bodyB ? j.bodyB->comInverse * j.frameB : j.frameB);
+}
+
+void PhysicsWorld::Unlink(JointProxy& j, bool recollide) {
+    if (!j.inWorld) {
+        return;
+    }
+    m_Impl->world->removeConstraint(j.constraint.get());
+    j.inWorld = false;
+    for (BodyProxy* body : {j.bodyA, j.bodyB}) {
+        if (body == nullptr) {
+            continue;
+        }
+        --body->joints;
+        if (body->active && !body->kinematic) {
+            body->body()->activate();  // it may have rested on the joint
+        }
+    }
+    if (recollide && j.bodyB != nullptr) {
+        j.bodyA->repair = true;
+    }
 }
 
 // ---- step --------------------------------------------------------------------------------------------
@@ -918,14 +1293,16 @@ void PhysicsWorld::FixedStep(float dt) {
     m.world->stepSimulation(dt, 0, dt);
     ++m_StepCount;
 
-    // Dynamic bodies lead their transforms.
-    for (BodyProxy* live : m.bodies) {
-        BodyProxy& b = *live;
+    // Dynamic bodies lead their transforms, parents first so a child's pose is taken against its parent's
+    // new one.
+    for (const Impl::Ordered& o : m.order) {
+        BodyProxy& b = *o.body;
+        b.teleported = false;
         btRigidBody* body = b.body();
-        if (b.kinematic || !body->isActive()) {
+        if (!body->isActive()) {
             continue;
         }
-        const btTransform& w = body->getWorldTransform();
+        const btTransform w = ObjectPose(b);
         Transform& t = b.rigidbody->transform();
         t.SetPosition(ToGlm(w.getOrigin()));
         t.SetRotation(ToGlm(w.getRotation()));

@@ -14,9 +14,11 @@
 
 namespace engine {
 
+class CharacterJoint;
 class Collider;
 class Rigidbody;
 struct BodyProxy;
+struct JointProxy;
 
 class PhysicsWorld final : public SceneSystem {
 public:
@@ -54,6 +56,7 @@ public:
     int64_t stepCount() const { return m_StepCount; }
 
 private:
+    friend class CharacterJoint;
     friend class Collider;
     friend class Rigidbody;
     struct Impl;
@@ -67,6 +70,10 @@ private:
     void Attach(Rigidbody& body);
     void Detach(Rigidbody& body);
     void Release(Rigidbody& body);
+    // A joint is listed while enabled and active; it holds its bodies once a sync finds them simulated.
+    void Attach(CharacterJoint& joint);
+    void Detach(CharacterJoint& joint);
+    void Release(CharacterJoint& joint);
     // Brings the Bullet side up to date with the scene without stepping.
     void Sync();
     // Applies the Rigidbody's fields; true when its motion type changed and Bullet must re-add it.
@@ -75,6 +82,15 @@ private:
     void RebuildBody(BodyProxy& body);
     // Moves the body to its transform's pose at once.
     void Teleport(BodyProxy& body);
+    // Lists the dynamic bodies parents first, each with the nearest dynamic body above it.
+    void OrderBodies();
+    // Puts live joints whose bodies are simulated into Bullet and wakes bodies hanging on moved ones.
+    void SyncJoints();
+    void Link(JointProxy& joint, BodyProxy& a, BodyProxy* b);
+    // Gives Bullet the joint's frames in the bodies' spaces.
+    void ApplyFrames(JointProxy& joint);
+    // Takes the constraint out of Bullet; recollide: the two bodies stay and may touch again.
+    void Unlink(JointProxy& joint, bool recollide);
     void DispatchEvents();
 
     Scene& m_Scene;

@@ -13,6 +13,9 @@ public:
     HelpUtil() = delete;
 
     static constexpr int doorMax = 5;
+    // The runner's own volumes: its pose box, and the parts of its ragdoll.
+    static constexpr int playerLayer = 8;
+    static constexpr int ragdollLayer = 17;
     static constexpr int smallLayer = 9;
     static constexpr int bigLayer = 10;
     static constexpr int doorLayer = 11;

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
+#include "engine/spline/SplineFollower.h"
 #include "game/camera/GameCamera.h"
 #include "game/data/Csv.h"
 #include "game/data/CsvUtils.h"
@@ -24,6 +25,7 @@
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/runner/AnimationPos.h"
 #include "game/runner/Player.h"
 #include "game/track/CacheManager.h"
 #include "game/track/WorldGenerator.h"
@@ -61,6 +63,9 @@ void GameManager::Awake() {
     worldGenerator = GetComponent<WorldGenerator>();
     fxManager = GetComponent<FxManager>();
     cacheManager = GetComponent<CacheManager>();
+    if (!animationPos) {
+        animationPos = GetComponent<AnimationPos>();
+    }
     if (engine::GameObject* root = gameObject().FindChild("LightRoot")) {
         lightRoot = root;
         lightDir = root->GetChild(0);
@@ -123,7 +128,9 @@ void GameManager::InitPlayer() {
             fxManager->SetFxParent(false);
         }
         // The old model leaves the scene at the end of this frame; it must no longer count as the runner.
-        old->SetFollowerEnabled(false);
+        if (engine::SplineFollower* follower = old->follower.Get()) {
+            follower->SetEnabled(false);
+        }
         engine::Destroy(&old->gameObject());
         player.Reset();
     }
@@ -226,8 +233,8 @@ void GameManager::ShowRetry() {
 
 void GameManager::HideRetry() {
     isRetry = false;
-    if (Player* p = player.Get()) {
-        p->SetFollowerEnabled(true);
+    if (Player* p = player.Get(); p != nullptr && p->follower) {
+        p->follower->SetEnabled(true);
     }
     SetHandShown(false);
     if (ShellManager::Instance != nullptr) {

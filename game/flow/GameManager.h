@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -20,6 +21,7 @@ class FxManager;
 class CacheManager;
 class Player;
 class Hole;
+class AnimationPos;
 
 namespace engine {
 class SplineComputer;
@@ -34,6 +36,8 @@ public:
 
     static inline GameManager* Instance = nullptr;
 
+    // Height of the runner's jump over its 1 s (scene content).
+    engine::AnimationCurve jumpCure;
     ModeManager* modeManager = nullptr;
     WorldGenerator* worldGenerator = nullptr;
     FxManager* fxManager = nullptr;
@@ -43,6 +47,8 @@ public:
     engine::Ref<engine::GameObject> lightDir;
     // The track's path curve: the runner follows it, the track builder fills it (set on the scene).
     engine::Ref<engine::SplineComputer> splineComputer;
+    // The start ramp's curves (set on the scene; else found on this object).
+    engine::Ref<AnimationPos> animationPos;
     float adTime = 10.0f;
     engine::Ref<engine::Light> m_light;
     engine::Ref<Hole> hole;

@@ -8,11 +8,12 @@ void ModeManager::Start() {
 
 void ModeManager::EnsureModes() {
     if (modeMap.empty()) {
-        modeMap.emplace(E_ModeType::Normal, std::make_unique<NormalMode>());
+        modeMap.emplace(E_ModeType::Normal, std::make_shared<NormalMode>());
     }
 }
 
 void ModeManager::Update() {
+    // After a win the runner stays at the end and this stays true; the mode absorbs the repeats.
     if (current != nullptr && current->IsOver()) {
         current->EndGame();
     }

@@ -10,12 +10,16 @@
 
 class ModeManager : public engine::Component {
 public:
-    std::map<E_ModeType, std::unique_ptr<ModeState>> modeMap;
+    // Shared so that an action handed to a dialog can tell whether its mode still exists.
+    std::map<E_ModeType, std::shared_ptr<ModeState>> modeMap;
+    // None until the first run starts.
     ModeState* current = nullptr;
     E_ModeType type = E_ModeType::Normal;
 
     void Start() override;
+    // The win is judged here, once per frame.
     void Update() override;
+    // A run starts: the normal mode becomes current and is reset.
     void Init();
     void EndGame();
     void LoseGame();

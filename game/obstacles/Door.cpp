@@ -3,8 +3,12 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "game/data/CsvUtils.h"
 #include "game/data/HelpUtil.h"
+#include "game/flow/GameManager.h"
+#include "game/runner/Player.h"
 
 namespace {
 
@@ -16,6 +20,10 @@ std::string_view WithoutClone(std::string_view name) {
     return name;
 }
 
+bool IsHeld(const engine::Rigidbody* body) {
+    return body != nullptr && body->isKinematic;
+}
+
 }  // namespace
 
 void Door::Awake() {
@@ -24,6 +32,86 @@ void Door::Awake() {
     if (const Element* element = CsvUtils::GetElementByName(WithoutClone(name))) {
         expH = element->explosionPoint;
     }
+}
+
+void Door::Update() {
+    if (!isHide) {
+        return;
+    }
+    if (hideTime > 0.0f) {
+        hideTime -= engine::Time::deltaTime();
+    }
+    if (hideTime >= 0.0f) {
+        return;
+    }
+    // A runner still standing by (a crash slid it back) keeps the wall in sight.
+    const Player* runner = GameManager::Instance != nullptr ? GameManager::Instance->player.Get() : nullptr;
+    if (runner == nullptr ||
+        glm::distance(runner->transform().position(), transform().position()) > kHideDistance) {
+        HideObj();
+    }
+}
+
+void Door::Release(engine::Rigidbody& body, const glm::vec3& force) {
+    body.SetKinematic(false);
+    body.AddForce(force, engine::ForceMode::Force);
+}
+
+void Door::StartBoom() {
+    const engine::Transform& t = transform();
+    const glm::vec3 point = t.position() + glm::vec3(0.0f, expH, 0.0f) - kBoomBack * t.forward();
+    for (const auto& ref : rigidbodys) {
+        engine::Rigidbody* body = ref.Get();
+        if (body == nullptr) {
+            continue;
+        }
+        body->SetKinematic(false);
+        const float strength = engine::Random::Range(kBoomMin, kBoomMax);
+        body->AddExplosionForce(strength, point, 0.0f, 0.0f, engine::ForceMode::Force);
+    }
+}
+
+void Door::StartBump(const glm::vec3& dir, engine::Rigidbody* rigidbody) {
+    if (rigidbody == nullptr) {
+        return;
+    }
+    const glm::vec3 force = kBumpForce * dir;
+    // The crest decoration is one group: touching any of it frees all of it, and nothing else.
+    if (rigidbody->gameObject().layer() == HelpUtil::dressLayer) {
+        for (const auto& ref : rigidbodys) {
+            engine::Rigidbody* body = ref.Get();
+            if (IsHeld(body) && body->gameObject().layer() == HelpUtil::dressLayer) {
+                Release(*body, force);
+            }
+        }
+        return;
+    }
+    for (size_t i = 0; i < rigidbodys.size(); ++i) {
+        if (rigidbodys[i].Get() != rigidbody) {
+            continue;
+        }
+        Release(*rigidbody, force);
+        const int partner = i < part.size() ? part[i] : -1;
+        if (partner >= 0 && static_cast<size_t>(partner) < rigidbodys.size()) {
+            engine::Rigidbody* other = rigidbodys[static_cast<size_t>(partner)].Get();
+            if (IsHeld(other)) {
+                Release(*other, force);
+            }
+        }
+        return;
+    }
+    // Not one of this wall's pieces: push it and let it fall.
+    rigidbody->AddForce(force, engine::ForceMode::Force);
+    rigidbody->useGravity = true;
+}
+
+void Door::HideALLDelay() {
+    isHide = true;
+    hideTime = kHideDelay;
+}
+
+void Door::HideObj() {
+    gameObject().SetActive(false);
 }
 
 void Door::ResetPos() {
@@ -47,8 +135,4 @@ void Door::ResetPos() {
         body->SetAngularVelocity(glm::vec3(0.0f));
         body->SetKinematic(true);
     }
-}
-
-void Door::HideObj() {
-    gameObject().SetActive(false);
 }

@@ -1,5 +1,5 @@
 // Door: a breakable wall of rigid pieces around a shaped opening. The pieces rest kinematic until the
-// runner breaks them loose; the pools reset them each time the wall is placed again.
+// runner bursts through or bumps them; a passed wall hides itself, and the pools reset it on reuse.
 #pragma once
 
 #include <vector>
@@ -13,6 +13,14 @@
 
 class Door : public engine::Component {
 public:
+    // Burst strength range, bump force and hide countdown.
+    static constexpr float kBoomMin = 250.0f;
+    static constexpr float kBoomMax = 370.0f;
+    static constexpr float kBoomBack = 0.5f;  // the burst point sits this far behind the wall's plane
+    static constexpr float kBumpForce = 500.0f;
+    static constexpr float kHideDelay = 6.0f;
+    static constexpr float kHideDistance = 4.0f;
+
     std::vector<engine::Ref<engine::Rigidbody>> rigidbodys;
     // Rest pose of each piece relative to its parent.
     std::vector<glm::vec3> pos;
@@ -30,7 +38,20 @@ public:
 
     // The creation step: doorNum and expH from the instance name and the element table.
     void Awake() override;
+    // Advances the hide countdown.
+    void Update() override;
+
+    // Releases every piece and pushes it away from the burst point with a fresh random strength.
+    void StartBoom();
+    // The runner's body touched `rigidbody`: a dress piece frees all held dress pieces, a wall piece
+    // itself and its held partner, a body outside the wall just gets the push. A null body does nothing.
+    void StartBump(const glm::vec3& dir, engine::Rigidbody* rigidbody);
+    // Starts the countdown after which the wall hides once the runner is far enough away.
+    void HideALLDelay();
+    void HideObj();
     // Puts every piece back in its rest pose, still and held.
     void ResetPos();
-    void HideObj();
+
+private:
+    static void Release(engine::Rigidbody& body, const glm::vec3& force);
 };

@@ -33,6 +33,18 @@ public:
     // Whether any bound source of `id` plays; false while the sound setting is off.
     bool isPlaying(SoundIds id) const;
 
+    // PlaySound / StopSound on the scene's player; nothing when there is none (tests, start-up).
+    static void Play(SoundIds id) {
+        if (Instance != nullptr) {
+            Instance->PlaySound(id);
+        }
+    }
+    static void Stop(SoundIds id) {
+        if (Instance != nullptr) {
+            Instance->StopSound(id);
+        }
+    }
+
 private:
     // The source of the first binding of `id` that has one, or null.
     engine::AudioSource* FirstBound(SoundIds id) const;

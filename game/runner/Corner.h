@@ -10,4 +10,7 @@ public:
     engine::Ref<engine::GameObject> start;
     engine::Ref<engine::GameObject> end;
     bool isStart = false;
+
+    // Tells the runner once when it passes the start marker and once when it then passes the end.
+    void Update() override;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/obstacles/Hole.h"
 #include "tests/content/TrackTestFixture.h"
 
 namespace {
@@ -120,8 +121,18 @@ TEST_F(LookTest, EveryMeshChildOfEveryTemplateIsDrawn) {
             ASSERT_NE(r.material(), nullptr) << owner;
             EXPECT_NE(r.material()->shader(), nullptr) << owner;
         }
-        // Renderers live on "Mesh" children only: nothing else draws unsized.
-        EXPECT_EQ(RenderersUnder(*part).size(), meshes.size());
+        // Renderers live on "Mesh" children only, nothing else draws unsized; the one exception is a
+        // hole wall, drawn whole by its own renderer over its pieces' (disabled) ones.
+        size_t sized = 0;
+        for (MeshRenderer* r : RenderersUnder(*part)) {
+            if (r->gameObject().name() == content::BridgeTemplates::kHoleWallName) {
+                EXPECT_TRUE(r->enabled());
+                EXPECT_NE(r->gameObject().GetComponent<Hole>()->render.Get(), nullptr);
+            } else {
+                ++sized;
+            }
+        }
+        EXPECT_EQ(sized, meshes.size());
     }
 }
 

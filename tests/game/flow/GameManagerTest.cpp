@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/host/ScriptedHost.h"
+#include "engine/spline/SplineFollower.h"
 #include "game/data/TableError.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/Player.h"
@@ -180,15 +181,16 @@ TEST_F(GameManagerRun, PlayerIsOverStrictlyInsideHalfAUnit) {
 TEST_F(GameManagerRun, RetryPausesWithTheHandAndTheTouchResumes) {
     StartRunAt(2);
     Manager().StartFail();
-    EXPECT_FALSE(Manager().player->followerEnabled);
+    EXPECT_FALSE(Manager().player->follower->enabled());
     Manager().ShowRetry();
     EXPECT_TRUE(Manager().isRetry);
     EXPECT_TRUE(ShellManager::Instance->handItem->IsShown());
-    EXPECT_EQ(Manager().player->retryCount, 1);
+    // No wall passed yet: the run continues from the start of the path.
+    EXPECT_DOUBLE_EQ(Manager().player->follower->GetPercent(), 0.05);
     Manager().HideRetry();
     EXPECT_FALSE(Manager().isRetry);
     EXPECT_FALSE(ShellManager::Instance->handItem->IsShown());
-    EXPECT_TRUE(Manager().player->followerEnabled);
+    EXPECT_TRUE(Manager().player->follower->enabled());
     EXPECT_EQ(ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu)->showAllCount, 1);
 }
 

@@ -1,0 +1,32 @@
+// The benchmarks' shared headless GL surface at the 720 x 1280 design frame, made once per process;
+// empty when no GL ES context can be had (the GL benchmarks then skip).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/app/Application.h"
+
+namespace bench {
+
+inline std::optional<engine::Application>& HeadlessApp() {
+    static std::optional<engine::Application> app = [] {
+        std::optional<engine::Application> made;
+        engine::ApplicationDef def;
+        def.headless = true;
+        def.windowWidth = 720;
+        def.windowHeight = 1280;
+        std::string error;
+        if (auto created = engine::Application::Create(def, &error)) {
+            made.emplace(std::move(*created));
+        }
+        return made;
+    }();
+    return app;
+}
+
+inline bool HasGl() {
+    return HeadlessApp() && HeadlessApp()->HasGl();
+}
+
+}  // namespace bench

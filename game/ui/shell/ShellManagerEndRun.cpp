@@ -1,0 +1,92 @@
+// The shell's end of a run: the delayed win and lose paths, the choice of the win's dialog, and the
+// curtain. The dialogs themselves come with the screens; until then ReturnToStartWithoutDialog is
+// where a finished run goes.
+#include <utility>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/StatusManager.h"
+#include "game/platform/Platform.h"
+#include "game/ui/screens/GameMenu.h"
+#include "game/ui/shell/ShellManager.h"
+
+void ShellManager::ShowDialogWinDelay() {
+    if (GameMenu* hud = GetMenu<GameMenu>(E_MenuType::GameMenu)) {
+        hud->HideAll();
+    }
+    Invoke("ShowDialogWin", 3.0f, [this] { ShowDialogWin(); });
+}
+
+void ShellManager::ShowDialogWin() {
+    ShowResult();
+}
+
+void ShellManager::ShowResult() {
+    const GameManager* game = GameManager::Instance;
+    if (game != nullptr && game->IsSnowScene(true)) {
+        ShowDialogResult(true);
+    } else if (game != nullptr && game->IsAdReward() && Platform::IsVideoAdsReady()) {
+        ShowDialogReward();
+    } else {
+        ShowDialogResult(false);
+    }
+}
+
+void ShellManager::ShowDialogLoseDelay(std::function<void()> m_action) {
+    _action = std::move(m_action);
+    if (GameMenu* hud = GetMenu<GameMenu>(E_MenuType::GameMenu)) {
+        hud->HideAll();
+    }
+    Invoke("ShowDialogLose", 1.0f, [this] { ShowDialogLose(); });
+}
+
+void ShellManager::ShowDialogLose() {
+    CancelInvoke();  // a pending win dialog never follows a lose dialog
+    ReturnToStartWithoutDialog(true);
+}
+
+void ShellManager::ShowDialogResult(bool /*isCoin*/) {
+    ReturnToStartWithoutDialog(false);
+}
+
+void ShellManager::ShowDialogReward() {
+    // The reward dialog hands over to the result dialog when it closes.
+    ShowDialogResult(false);
+}
+
+void ShellManager::StopAll() {
+    CancelInvoke();
+}
+
+// No curtain panels yet: the screen counts as covered at once, and the curtain's end restores the
+// time scale as the real one will.
+void ShellManager::PlayBlack(std::function<void()> action) {
+    if (action) {
+        action();
+    }
+    engine::Time::timeScale = 1.0f;
+}
+
+void ShellManager::PlayBlackDelay(std::function<void()> action) {
+    Invoke("playAnima", 0.2f, [this, action = std::move(action)]() mutable { PlayBlack(std::move(action)); });
+}
+
+void ShellManager::ReturnToStartWithoutDialog(bool isLose) {
+    engine::Ref<ShellManager> self(this);
+    auto finalClose = [self, isLose] {
+        // A lost snow level that is not continued is skipped.
+        const GameManager* game = GameManager::Instance;
+        if (isLose && game != nullptr && game->IsSnowScene(false) && StatusManager::Instance != nullptr) {
+            StatusManager::Instance->ResultMoneyLose();
+        }
+        if (ShellManager* shell = self.Get()) {
+            shell->SetActiveMenu(E_MenuType::StartMenu);
+        }
+    };
+    if (Platform::ShowAdsInterstitialCustom()) {
+        PlayBlackDelay(finalClose);
+    } else {
+        PlayBlack(finalClose);
+    }
+}

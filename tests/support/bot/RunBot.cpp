@@ -1,0 +1,341 @@
+#include "tests/support/bot/RunBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineFollower.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/ModeManager.h"
+#include "game/flow/NormalMode.h"
+#include "game/obstacles/Door.h"
+#include "game/obstacles/Hole.h"
+#include "game/progress/LocalDataManager.h"
+#include "game/progress/LocalDataType.h"
+#include "game/runner/AnimatorController.h"
+#include "game/runner/Player.h"
+#include "game/track/WorldGenerator.h"
+#include "game/ui/shell/ShellManager.h"
+
+namespace test {
+namespace {
+
+// A human waits a moment on the menu before tapping.
+constexpr double kMenuPause = 0.6;
+// Walls count as passed this far (in path units) behind their plane; holes over their whole walkway.
+constexpr double kWallDepth = 1.0;
+// Steering aims this far inside an opening's admitted range, and stops within this much of the aim.
+constexpr float kAimTolerance = 0.01f;
+
+GameManager* Manager() {
+    return GameManager::Instance;
+}
+
+Player* Runner() {
+    GameManager* manager = Manager();
+    return manager != nullptr ? manager->player.Get() : nullptr;
+}
+
+AnimatorController* Pose() {
+    Player* player = Runner();
+    return player != nullptr ? player->animatorController.Get() : nullptr;
+}
+
+float ScreenWidth() {
+    return static_cast<float>(std::max(1, engine::Screen::width()));
+}
+
+float ScreenHeight() {
+    return static_cast<float>(std::max(1, engine::Screen::height()));
+}
+
+}  // namespace
+
+std::string RunBot::LevelResult::ToJson() const {
+    nlohmann::ordered_json j;
+    j["level"] = level;
+    j["result"] = win ? "win" : "lose";
+    j["coins"] = coins;
+    j["crashes"] = crashes;
+    j["falls"] = falls;
+    j["perfect"] = perfect;
+    j["sprints"] = sprints;
+    j["seconds"] = std::round(seconds * 100.0) / 100.0;
+    return j.dump();
+}
+
+std::optional<RunBot::Mode> RunBot::ParseMode(std::string_view name) {
+    if (name == "perfect") {
+        return Mode::Perfect;
+    }
+    if (name == "idle") {
+        return Mode::Idle;
+    }
+    if (name == "random") {
+        return Mode::Random;
+    }
+    return std::nullopt;
+}
+
+RunBot::RunBot(Mode mode, uint32_t seed, int levels)
+    : m_Mode(mode), m_Trace(std::getenv("CONTOUR_BOT_TRACE") != nullptr), m_Rng(seed), m_Levels(levels) {}
+
+std::vector<RunBot::LevelResult> RunBot::TakeNewResults() {
+    std::vector<LevelResult> fresh(m_Results.begin() + static_cast<std::ptrdiff_t>(m_Taken), m_Results.end());
+    m_Taken = m_Results.size();
+    return fresh;
+}
+
+bool RunBot::InStartMenu() const {
+    ShellManager* shell = ShellManager::Instance;
+    GameManager* manager = Manager();
+    return shell != nullptr && manager != nullptr && !manager->isFirstLogin &&
+           shell->activeMenu.Get() != nullptr &&
+           shell->activeMenu.Get() == shell->GetMenu(E_MenuType::StartMenu);
+}
+
+bool RunBot::RunActive() const {
+    GameManager* manager = Manager();
+    return manager != nullptr && manager->State() == GameManager::E_State::GAME && Runner() != nullptr;
+}
+
+void RunBot::ReadTrack() {
+    m_Track.clear();
+    GameManager* manager = Manager();
+    WorldGenerator* world = manager != nullptr ? manager->worldGenerator : nullptr;
+    engine::SplineComputer* path = manager != nullptr ? manager->splineComputer.Get() : nullptr;
+    if (world == nullptr || path == nullptr || path->CalculateLength() <= 0.0) {
+        return;
+    }
+    const double unit = 1.0 / path->CalculateLength();
+    for (size_t i = 0; i < world->doorList.size(); ++i) {
+        engine::GameObject* wall = world->doorList[i].Get();
+        Door* door = wall != nullptr ? wall->GetComponent<Door>() : nullptr;
+        if (door == nullptr || i >= world->doorRatio.size()) {
+            continue;
+        }
+        const double at = world->doorRatio[i];
+        m_Track.push_back(
+            {at - kWallDepth * unit, at + kWallDepth * unit, door->ratioMin, door->ratioMax, true});
+    }
+    // Bridges are pooled: the placed ones are the active holes anywhere under the game manager.
+    std::vector<Hole*> holes;
+    manager->gameObject().GetComponentsInChildren<Hole>(holes);
+    for (Hole* hole : holes) {
+        engine::GameObject* start = hole->start.Get();
+        engine::GameObject* end = hole->end.Get();
+        const glm::vec3 a = start ? start->transform().position() : hole->transform().position();
+        const glm::vec3 b = end ? end->transform().position() : hole->transform().position();
+        m_Track.push_back({path->Project(a) - kWallDepth * unit, path->Project(b) + kWallDepth * unit,
+                           hole->ratioMin, hole->ratioMax, false});
+    }
+    if (m_Trace) {
+        for (const Obstacle& o : m_Track) {
+            std::fprintf(stderr, "[bot] %s at %.3f-%.3f admits %.2f-%.2f\n", o.wall ? "wall" : "hole", o.from,
+                         o.to, o.ratioMin, o.ratioMax);
+        }
+    }
+    std::sort(m_Track.begin(), m_Track.end(),
+              [](const Obstacle& x, const Obstacle& y) { return x.from < y.from; });
+}
+
+std::optional<float> RunBot::TargetRatio() {
+    if (m_Mode == Mode::Idle) {
+        return std::nullopt;
+    }
+    if (m_Mode == Mode::Random) {
+        if (engine::Time::time() >= m_NextRandomAt) {
+            m_RandomTarget = std::uniform_real_distribution<float>(0.0f, 1.0f)(m_Rng);
+            m_NextRandomAt = engine::Time::time() + std::uniform_real_distribution<double>(0.4, 1.6)(m_Rng);
+        }
+        return m_RandomTarget;
+    }
+    Player* player = Runner();
+    engine::SplineFollower* follower = player != nullptr ? player->follower.Get() : nullptr;
+    if (follower == nullptr) {
+        return std::nullopt;
+    }
+    // The next wall the runner has not passed (the game's own count) and the next hole it has not
+    // left; of the two, the nearer one.
+    const double here = follower->GetPercent();
+    const Obstacle* next = nullptr;
+    int wall = 0;
+    for (const Obstacle& o : m_Track) {
+        const bool ahead = o.wall ? wall++ >= player->passedDoor : o.to >= here;
+        if (ahead && (next == nullptr || o.from < next->from)) {
+            next = &o;
+        }
+    }
+    if (next != nullptr) {
+        // The middle of the admitted range, the safest pose for the whole passage.
+        return 0.5f * (std::clamp(next->ratioMin, 0.0f, 1.0f) + std::clamp(next->ratioMax, 0.0f, 1.0f));
+    }
+    return 0.5f;
+}
+
+void RunBot::Lift() {
+    if (m_Touching) {
+        engine::Input::PointerUp(m_Touch);
+        m_Touching = false;
+    }
+}
+
+void RunBot::Steer(float target) {
+    AnimatorController* pose = Pose();
+    if (pose == nullptr) {
+        return;
+    }
+    const float dt = std::max(engine::Time::deltaTime(), 1e-4f);
+    const float gap = target - pose->ratio;
+    if (std::abs(gap) <= kAimTolerance) {
+        return;
+    }
+    // Pixels that would close the gap this frame, limited to what a thumb covers in a frame.
+    const float perPixel = dt * std::max(pose->speed, 1e-4f);
+    const float limit = kThumbSpeed * ScreenWidth() * dt;
+    const float dx = std::clamp(gap / perPixel, -limit, limit);
+    const float nextX = m_Touch.x + dx;
+    if (!m_Touching || nextX < 0.05f * ScreenWidth() || nextX > 0.95f * ScreenWidth()) {
+        // Off the edge: lift the thumb and put it down again in the middle (a press on the HUD's free
+        // screen changes nothing).
+        Lift();
+        m_Touch = {0.5f * ScreenWidth(), 0.75f * ScreenHeight()};
+        engine::Input::PointerDown(m_Touch);
+        m_Touching = true;
+        return;
+    }
+    m_Touch.x = nextX;
+    engine::Input::PointerMove(m_Touch);
+}
+
+void RunBot::BeforeFrame() {
+    if (done()) {
+        Lift();
+        return;
+    }
+    if (m_Tapping) {  // the release of last frame's tap
+        engine::Input::PointerUp(m_Touch);
+        m_Tapping = false;
+        return;
+    }
+    switch (m_Phase) {
+        case Phase::Menu:
+            if (InStartMenu() && engine::Time::time() - m_PhaseTime >= kMenuPause) {
+                m_Current = LevelResult{};
+                m_Current.level = LocalDataManager::GetLocalData(LocalDataType::Level, 1);
+                m_Touch = {0.5f * ScreenWidth(), 0.75f * ScreenHeight()};
+                engine::Input::PointerDown(m_Touch);
+                m_Tapping = true;
+                m_Phase = Phase::Run;
+                m_PhaseTime = m_StartTime = engine::Time::time();
+                m_Track.clear();
+                m_WasCrash = m_WasRagdoll = m_WasRun = m_CrashSinceLastPass = false;
+                m_LastPassed = 0;
+                m_CoinBaseTaken = false;
+            } else if (!InStartMenu()) {
+                m_PhaseTime = engine::Time::time();
+            }
+            break;
+        case Phase::Run:
+            if (RunActive()) {
+                if (m_Track.empty()) {
+                    ReadTrack();
+                }
+                if (const std::optional<float> target = TargetRatio()) {
+                    Steer(*target);
+                }
+            }
+            break;
+        case Phase::Judged:
+            Lift();
+            break;
+    }
+}
+
+void RunBot::AfterFrame() {
+    if (done()) {
+        return;
+    }
+    GameManager* manager = Manager();
+    Player* player = Runner();
+    const double now = engine::Time::time();
+    if (m_Phase == Phase::Run && player != nullptr) {
+        if (!m_CoinBaseTaken && manager != nullptr) {
+            // Counted from the run's first frame: composed levels keep the count of earlier runs.
+            m_CoinBase = manager->coinNum;
+            m_CoinBaseTaken = true;
+        }
+        if (m_Trace && now >= m_NextTraceAt) {
+            m_NextTraceAt = now + 0.5;
+            AnimatorController* p = Pose();
+            engine::SplineFollower* f = player->follower.Get();
+            const glm::vec3 toe =
+                player->leftToe
+                    ? player->transform().InverseTransformPoint(player->leftToe->transform().position())
+                    : glm::vec3(0.0f);
+            std::fprintf(stderr,
+                         "[bot] t=%.2f at=%.4f speed=%.2f ratio=%.2f crash=%d start=%d sprint=%d entered=%d "
+                         "passed=%d/%d inHole=%d toe=%.2f,%.2f\n",
+                         now - m_StartTime, f ? f->GetPercent() : -1.0, player->Speed(), p ? p->ratio : -1.0f,
+                         player->isCrash, player->isStartMove, player->isRun, player->enterDoor,
+                         player->passedDoor, player->doorAllNum, manager != nullptr && manager->isInHole,
+                         toe.x, toe.y);
+        }
+        if (player->isCrash && !m_WasCrash) {
+            ++m_Current.crashes;
+            m_CrashSinceLastPass = true;
+        }
+        m_WasCrash = player->isCrash;
+        AnimatorController* pose = Pose();
+        const bool ragdoll = pose != nullptr && pose->IsRagdoll();
+        if (ragdoll && !m_WasRagdoll) {
+            ++m_Current.falls;
+        }
+        m_WasRagdoll = ragdoll;
+        if (player->isRun && !m_WasRun) {
+            ++m_Current.sprints;
+        }
+        m_WasRun = player->isRun;
+        while (m_LastPassed < player->passedDoor) {
+            ++m_LastPassed;
+            if (!m_CrashSinceLastPass) {
+                ++m_Current.perfect;
+            }
+            m_CrashSinceLastPass = false;
+        }
+        auto* mode = manager != nullptr && manager->modeManager != nullptr
+                         ? dynamic_cast<NormalMode*>(manager->modeManager->current)
+                         : nullptr;
+        if (mode != nullptr && mode->isOver && now > m_StartTime) {
+            m_Current.win = manager->State() == GameManager::E_State::UI;
+            m_Current.coins = manager->coinNum - m_CoinBase;
+            m_Current.seconds = now - m_StartTime;
+            m_Phase = Phase::Judged;
+            m_PhaseTime = now;
+        } else if (now - m_StartTime > kStuckSeconds) {
+            m_Stuck = true;
+            m_StuckReason = "level " + std::to_string(m_Current.level) + " was not judged after " +
+                            std::to_string(static_cast<int>(kStuckSeconds)) + " s of play";
+        }
+    } else if (m_Phase == Phase::Judged) {
+        // The level is over once the start menu is back (after the end-of-run screens).
+        if (InStartMenu()) {
+            m_Results.push_back(m_Current);
+            m_Phase = Phase::Menu;
+            m_PhaseTime = now;
+        } else if (now - m_PhaseTime > kStuckSeconds) {
+            m_Stuck = true;
+            m_StuckReason = "the start menu did not come back after level " + std::to_string(m_Current.level);
+        }
+    }
+}
+
+}  // namespace test

@@ -1,0 +1,105 @@
+// RunBot: plays the game through the pointer, as a player's thumb would. Before every frame it feeds
+// engine::Input: a tap on the free screen of the start menu to begin a level, and during the run a
+// held touch that slides sideways at a thumb's pace. The perfect bot reads the next wall or hole ahead
+// and steers the pose into the middle of the ratios its opening admits; the idle bot never drags; the
+// random bot drags to random poses. After every level it reports one result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace test {
+
+class RunBot {
+public:
+    enum class Mode { Perfect, Idle, Random };
+
+    struct LevelResult {
+        int level = 0;
+        bool win = false;
+        int coins = 0;
+        int crashes = 0;
+        int falls = 0;
+        int perfect = 0;  // walls passed without a crash
+        int sprints = 0;
+        double seconds = 0.0;  // game time from the start tap to the judgement
+        // {"level":L,"result":"win"|"lose","coins":C,...}
+        std::string ToJson() const;
+    };
+
+    // A human thumb: at most this fraction of the screen width per second.
+    static constexpr float kThumbSpeed = 2.5f;
+    // A level that has not been judged after this much game time counts as stuck.
+    static constexpr double kStuckSeconds = 300.0;
+
+    static std::optional<Mode> ParseMode(std::string_view name);
+
+    RunBot(Mode mode, uint32_t seed, int levels);
+
+    // Before the scene's tick: this frame's pointer events.
+    void BeforeFrame();
+    // After the tick: watches the run and records results.
+    void AfterFrame();
+
+    bool done() const { return m_Results.size() >= static_cast<size_t>(m_Levels) || m_Stuck; }
+    bool stuck() const { return m_Stuck; }
+    const std::string& stuckReason() const { return m_StuckReason; }
+    const std::vector<LevelResult>& results() const { return m_Results; }
+    // Results not yet taken by TakeNewResults (for printing as they come).
+    std::vector<LevelResult> TakeNewResults();
+
+private:
+    enum class Phase { Menu, Run, Judged };
+    struct Obstacle {
+        double from = 0.0;  // path fractions over which the pose must fit
+        double to = 0.0;
+        float ratioMin = 0.0f;
+        float ratioMax = 1.0f;
+        bool wall = false;  // walls in track order, then the holes
+    };
+
+    void ReadTrack();
+    bool InStartMenu() const;
+    bool RunActive() const;
+    std::optional<float> TargetRatio();
+    void Steer(float target);
+    void Lift();
+
+    Mode m_Mode;
+    // CONTOUR_BOT_TRACE set: the run's state twice a second on stderr.
+    bool m_Trace = false;
+    double m_NextTraceAt = 0.0;
+    std::mt19937 m_Rng;  // its own stream: the bot never shifts the game's draws
+    int m_Levels;
+    Phase m_Phase = Phase::Menu;
+    double m_PhaseTime = 0.0;
+    bool m_Tapping = false;
+    bool m_Touching = false;
+    glm::vec2 m_Touch{0.0f};
+    std::vector<Obstacle> m_Track;
+    float m_RandomTarget = 0.5f;
+    double m_NextRandomAt = 0.0;
+
+    LevelResult m_Current;
+    double m_StartTime = 0.0;
+    bool m_WasCrash = false;
+    bool m_WasRagdoll = false;
+    bool m_WasRun = false;
+    bool m_CrashSinceLastPass = false;
+    int m_LastPassed = 0;
+    int m_CoinBase = 0;
+    bool m_CoinBaseTaken = false;
+
+    std::vector<LevelResult> m_Results;
+    size_t m_Taken = 0;
+    bool m_Stuck = false;
+    std::string m_StuckReason;
+};
+
+}  // namespace test

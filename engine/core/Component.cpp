@@ -55,7 +55,18 @@ Component::RoutineId Component::StartRoutine(Routine routine) {
     if (!routine.Valid() || IsDestroying()) {
         return 0;
     }
-    auto slot = std::make_unique<RoutineSlot>(RoutineSlot{m_NextRoutineId++, std::move(routine)});
+    // Slots of ended routines are kept for the next ones, so starting a routine allocates nothing once
+    // the component has run as many at once as it ever does.
+    std::unique_ptr<RoutineSlot> slot;
+    if (m_FreeSlots.empty()) {
+        slot = std::make_unique<RoutineSlot>();
+    } else {
+        slot = std::move(m_FreeSlots.back());
+        m_FreeSlots.pop_back();
+    }
+    slot->id = m_NextRoutineId++;
+    slot->routine = std::move(routine);
+    slot->stopped = false;
     RoutineSlot* raw = slot.get();
     const RoutineId id = raw->id;
     m_Routines.push_back(std::move(slot));
@@ -108,7 +119,14 @@ void Component::CollectFinished() {
     if (m_RunDepth > 0) {
         return;  // never free the frame of a routine that is running now
     }
-    std::erase_if(m_Routines, [](const auto& slot) { return slot->stopped || slot->routine.Done(); });
+    auto finished = [](const auto& slot) { return slot->stopped || slot->routine.Done(); };
+    auto keep = std::stable_partition(m_Routines.begin(), m_Routines.end(),
+                                      [&](const auto& slot) { return !finished(slot); });
+    for (auto it = keep; it != m_Routines.end(); ++it) {
+        (*it)->routine = Routine();  // ends the coroutine frame now
+        m_FreeSlots.push_back(std::move(*it));
+    }
+    m_Routines.erase(keep, m_Routines.end());
 }
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {

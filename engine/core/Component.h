@@ -76,7 +76,7 @@ private:
     friend class Scene;
 
     struct RoutineSlot {
-        RoutineId id;
+        RoutineId id = 0;
         Routine routine;
         bool stopped = false;
     };
@@ -101,6 +101,7 @@ private:
     int m_RunDepth = 0;
     RoutineId m_NextRoutineId = 1;
     std::vector<std::unique_ptr<RoutineSlot>> m_Routines;
+    std::vector<std::unique_ptr<RoutineSlot>> m_FreeSlots;
     std::vector<DelayedCall> m_DelayedCalls;
     bool m_StepDelayed = false;
 };

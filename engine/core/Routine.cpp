@@ -2,7 +2,66 @@
 
 #include "engine/core/Time.h"
 
+#include <array>
+#include <new>
+#include <vector>
+
 namespace engine {
+namespace {
+
+// Routine frames by size class (64-byte steps up to 4 KiB); larger frames go to the heap directly.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+struct FramePool {
+    std::array<std::vector<void*>, kFrameClasses> free;
+    ~FramePool() {
+        for (std::vector<void*>& list : free) {
+            for (void* frame : list) {
+                ::operator delete(frame);
+            }
+        }
+    }
+};
+
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
+}
+
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameStep - 1) / kFrameStep;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        return ::operator new(size);
+    }
+    std::vector<void*>& list = Frames().free[c];
+    if (!list.empty()) {
+        void* frame = list.back();
+        list.pop_back();
+        return frame;
+    }
+    return ::operator new(c* kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& list = Frames().free[c];
+    try {
+        list.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);  // no room to keep it: give it back
+    }
+}
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = RoutineWait::NextFrame;

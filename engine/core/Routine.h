@@ -7,6 +7,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -49,6 +50,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
+
+        // Frames come from per-size free lists that keep what ended routines gave back, so starting
+        // routines allocates nothing once each size has been used as often as at its busiest.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(Seconds s);

@@ -119,14 +119,21 @@ void Component::CollectFinished() {
     if (m_RunDepth > 0) {
         return;  // never free the frame of a routine that is running now
     }
-    auto finished = [](const auto& slot) { return slot->stopped || slot->routine.Done(); };
-    auto keep = std::stable_partition(m_Routines.begin(), m_Routines.end(),
-                                      [&](const auto& slot) { return !finished(slot); });
-    for (auto it = keep; it != m_Routines.end(); ++it) {
-        (*it)->routine = Routine();  // ends the coroutine frame now
-        m_FreeSlots.push_back(std::move(*it));
+    // Compact in place, keeping the running ones in start order; the ended ones keep their slots.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Routines.size(); ++i) {
+        std::unique_ptr<RoutineSlot>& slot = m_Routines[i];
+        if (slot->stopped || slot->routine.Done()) {
+            slot->routine = Routine();  // ends the coroutine frame now
+            m_FreeSlots.push_back(std::move(slot));
+        } else {
+            if (kept != i) {
+                m_Routines[kept] = std::move(slot);
+            }
+            ++kept;
+        }
     }
-    m_Routines.erase(keep, m_Routines.end());
+    m_Routines.resize(kept);
 }
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {

@@ -15,18 +15,14 @@ constexpr std::size_t kFrameClasses = 64;
 
 struct FramePool {
     std::array<std::vector<void*>, kFrameClasses> free;
-    ~FramePool() {
-        for (std::vector<void*>& list : free) {
-            for (void* frame : list) {
-                ::operator delete(frame);
-            }
-        }
-    }
 };
 
+// Routines run on the main thread only. The pool is never destroyed: a routine may end while statics
+// are being torn down, and its frame must still have somewhere to go (what the pool holds stays
+// reachable, so leak checkers do not count it).
 FramePool& Frames() {
-    thread_local FramePool pool;
-    return pool;
+    static FramePool* pool = new FramePool;
+    return *pool;
 }
 
 std::size_t FrameClass(std::size_t size) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 using namespace engine;
 
@@ -154,3 +155,32 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterLateUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine Pulse(int& count) {
+    ++count;
+    co_await NextFrame{};
+    ++count;
+}
+
+}  // namespace
+
+// A component that starts, ends and stops routines over and over reuses their frames and slots.
+TEST_F(RoutineTest, StartingRoutinesAgainAllocatesNothing) {
+    int count = 0;
+    auto cycle = [&] {
+        host->StartRoutine(Pulse(count));
+        const Component::RoutineId stopped = host->StartRoutine(Pulse(count));
+        host->StopRoutine(stopped);
+        Run(2);
+    };
+    cycle();  // the first round grows the pools
+    const int before = count;
+    test::AllocationScope scope;
+    for (int i = 0; i < 50; ++i) {
+        cycle();
+    }
+    EXPECT_EQ(scope.Made(), 0u);
+    EXPECT_EQ(count - before, 50 * 3);
+}

@@ -288,7 +288,6 @@ bool PreferenceStore::PrepareStatements(std::string* reason) {
         {&m_Set,
          "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
          "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-        {&m_Has, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&m_Delete, "DELETE FROM prefs WHERE key = ?1"},
         {&m_DeleteAll, "DELETE FROM prefs"},
         {&m_All, "SELECT key, kind, value FROM prefs ORDER BY key"},
@@ -309,7 +308,6 @@ bool PreferenceStore::PrepareStatements(std::string* reason) {
 void PreferenceStore::Close() {
     m_Get.reset();
     m_Set.reset();
-    m_Has.reset();
     m_Delete.reset();
     m_DeleteAll.reset();
     m_All.reset();
@@ -350,26 +348,40 @@ bool PreferenceStore::ReadValue(std::string_view key, int kind, int columnType, 
     return read(statement);
 }
 
+const PreferenceStore::Value* PreferenceStore::Cached(std::string_view key) const {
+    auto it = m_Cache.find(key);
+    if (it == m_Cache.end()) {
+        std::optional<Value> value;
+        auto keep = [&value](Value v) {
+            value = std::move(v);
+            return true;
+        };
+        ReadValue(
+            key, kKindInt, SQLITE_INTEGER,
+            [&](sqlite3_stmt* st) { return keep(static_cast<int64_t>(sqlite3_column_int64(st, 1))); }) ||
+            ReadValue(key, kKindFloat, SQLITE_FLOAT,
+                      [&](sqlite3_stmt* st) { return keep(sqlite3_column_double(st, 1)); }) ||
+            ReadValue(key, kKindText, SQLITE_TEXT, [&](sqlite3_stmt* st) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                return keep(std::string(text ? text : "",
+                                        text ? static_cast<size_t>(sqlite3_column_bytes(st, 1)) : 0));
+            });
+        it = m_Cache.emplace(std::string(key), std::move(value)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    int result = defaultValue;
-    ReadValue(key, kKindInt, SQLITE_INTEGER, [&result](sqlite3_stmt* statement) {
-        const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
-        if (value < INT_MIN || value > INT_MAX) {
-            return false;
-        }
-        result = static_cast<int>(value);
-        return true;
-    });
-    return result;
+    const Value* value = Cached(key);
+    const int64_t* number = value != nullptr ? std::get_if<int64_t>(value) : nullptr;
+    return number != nullptr && *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number)
+                                                                         : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    float result = defaultValue;
-    ReadValue(key, kKindFloat, SQLITE_FLOAT, [&result](sqlite3_stmt* statement) {
-        result = static_cast<float>(sqlite3_column_double(statement, 1));
-        return true;
-    });
-    return result;
+    const Value* value = Cached(key);
+    const double* number = value != nullptr ? std::get_if<double>(value) : nullptr;
+    return number != nullptr ? static_cast<float>(*number) : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -381,11 +393,13 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 bool PreferenceStore::ReadString(std::string_view key, std::string& out) const {
-    return ReadValue(key, kKindText, SQLITE_TEXT, [&out](sqlite3_stmt* statement) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-        out.assign(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(statement, 1)) : 0);
-        return true;
-    });
+    const Value* value = Cached(key);
+    const std::string* text = value != nullptr ? std::get_if<std::string>(value) : nullptr;
+    if (text == nullptr) {
+        return false;
+    }
+    out.assign(*text);
+    return true;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
@@ -428,18 +442,39 @@ void PreferenceStore::SetValue(std::string_view key, int kind, int64_t intValue,
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(statement);
     }
+    auto it = m_Cache.find(key);
     if (rc != SQLITE_DONE) {
         Log::Warning("prefs: writing '{}' failed in '{}': {}", key, m_Path.string(),
                      sqlite3_errmsg(m_Db.get()));
+        if (it != m_Cache.end()) {
+            m_Cache.erase(it);  // the file decides again at the next read
+        }
+        return;
+    }
+    Value value;
+    if (kind == kKindInt) {
+        value = intValue;
+    } else if (kind == kKindFloat) {
+        value = realValue;
+    } else {
+        value = std::string(text);
+    }
+    if (it == m_Cache.end()) {
+        m_Cache.emplace(std::string(key), std::move(value));
+    } else {
+        it->second = std::move(value);
     }
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    return RunKeyed(m_Has.get(), key, "looking up");
+    return Cached(key) != nullptr;
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     RunKeyed(m_Delete.get(), key, "deleting");
+    if (auto it = m_Cache.find(key); it != m_Cache.end()) {
+        m_Cache.erase(it);  // read from the file again next time, whether or not the delete held
+    }
 }
 
 void PreferenceStore::DeleteAll() {
@@ -451,6 +486,7 @@ void PreferenceStore::DeleteAll() {
     if (sqlite3_step(statement) != SQLITE_DONE) {
         Log::Warning("prefs: clearing '{}' failed: {}", m_Path.string(), sqlite3_errmsg(m_Db.get()));
     }
+    m_Cache.clear();
 }
 
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::All() const {

@@ -1,11 +1,14 @@
 // PreferenceStore: the persistent key-value store of saved progress, on one SQLite file. Each write is
 // one transaction (WAL journal), so a kill at any moment leaves the last completed write on disk.
+// Reads are answered from memory after a key's first read (the game reads its settings at every sound
+// and vibration): the store assumes it is the file's only writer while it is open.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +60,8 @@ private:
     // read(statement) with the value in column 1 and returns its answer; false otherwise.
     template <class Read>
     bool ReadValue(std::string_view key, int kind, int columnType, Read&& read) const;
+    // The value under `key` (null when the key is missing), read from the file once.
+    const Value* Cached(std::string_view key) const;
 
     struct DbCloser {
         void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -83,11 +88,12 @@ private:
     Db m_Db;
     Statement m_Get;
     Statement m_Set;
-    Statement m_Has;
     Statement m_Delete;
     Statement m_DeleteAll;
     Statement m_All;
     Statement m_Integrity;
+    // What each key read or written so far holds; nullopt: known to be missing.
+    mutable std::map<std::string, std::optional<Value>, std::less<>> m_Cache;
 };
 
 }  // namespace engine

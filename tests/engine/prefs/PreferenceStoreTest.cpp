@@ -141,6 +141,11 @@ TEST(PreferenceStoreTest, HasDeleteAndDeleteAll) {
     EXPECT_TRUE(store.HasKey("Money"));
     store.DeleteAll();
     EXPECT_TRUE(store.All().empty());
+    // Reads answered from memory follow the clear as the file does.
+    EXPECT_FALSE(store.HasKey("Money"));
+    EXPECT_EQ(store.GetInt("Money", 0), 0);
+    store.SetInt("Money", 7);
+    EXPECT_EQ(store.GetInt("Money", 0), 7);
 }
 
 TEST(PreferenceStoreTest, AllListsEveryKeySortedByKey) {

@@ -46,6 +46,11 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
         ->expected(0, 1)
         ->default_str("perfect")
         ->type_name("perfect|idle|random");
+    cli.add_option("--script", options.script,
+                   "Play a scenario file of steps against the game, then exit: 0 when every expect held, 1 "
+                   "otherwise")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
     cli.add_option("--levels", options.levels, "With --autoplay: play this many levels in a row, then exit")
         ->check(CLI::PositiveNumber)
         ->type_name("N");

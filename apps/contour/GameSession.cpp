@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "game/data/TableError.h"
 #include "tests/support/bot/RunBot.h"
+#include "tests/support/bot/ScenarioScript.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ int RunGame(const GameOptions& options) {
             return 1;
         }
         appDef.screenshotDir = options.screenshotDir;
-        appDef.screenshotEvery = options.screenshotEvery > 0.0f ? options.screenshotEvery : 1.0f;
+        // A scenario writes the shots it names; numbered frames only when asked for.
+        const float every = options.script.empty() ? 1.0f : 0.0f;
+        appDef.screenshotEvery = options.screenshotEvery > 0.0f ? options.screenshotEvery : every;
     }
     appDef.fixedDt = options.fixedDt > 0.0f ? options.fixedDt : (headless ? kHeadlessDt : 0.0f);
     appDef.maxFrames = options.frames;
@@ -75,6 +78,14 @@ int RunGame(const GameOptions& options) {
     def.audioDevice = !headless && !options.mute;
     def.gles = app->HasGl();
 
+    std::optional<test::ScenarioScript> script;
+    if (!options.script.empty()) {
+        script = test::ScenarioScript::Load(options.script, &error);
+        if (!script) {
+            std::fprintf(stderr, "contour: %s\n", error.c_str());
+            return 2;
+        }
+    }
     std::optional<test::RunBot> bot;
     if (!options.autoplay.empty()) {
         bot.emplace(test::RunBot::ParseMode(options.autoplay).value_or(test::RunBot::Mode::Perfect), def.seed,
@@ -85,6 +96,15 @@ int RunGame(const GameOptions& options) {
     {
         GameBoot game(def);
         auto beforeTick = [&](int64_t frame) {
+            if (script) {
+                if (script->done()) {
+                    app->Quit();
+                    return;
+                }
+                script->BeforeFrame([&](const std::string& path) { return app->RequestScreenshot(path); },
+                                    options.screenshotDir);
+                return;
+            }
             if (!bot) {
                 return;
             }
@@ -106,6 +126,19 @@ int RunGame(const GameOptions& options) {
         } catch (const TableError& e) {
             std::fprintf(stderr, "contour: damaged game data: %s\n", e.what());
             status = 2;
+        }
+    }
+    if (script && status == 0) {
+        for (const std::string& failure : script->failures()) {
+            std::fprintf(stderr, "FAILED %s\n", failure.c_str());
+        }
+        if (!script->done()) {
+            std::fprintf(stderr, "contour: the scenario did not finish within the frame limit\n");
+            status = 1;
+        } else if (!script->failures().empty()) {
+            status = 1;
+        } else {
+            std::printf("scenario passed: %zu steps\n", script->steps().size());
         }
     }
     if (bot && bot->stuck()) {

@@ -7,10 +7,12 @@
 #include "content/actors/RoleModels.h"
 #include "content/audio/SoundBank.h"
 #include "content/track/TrackContent.h"
+#include "content/ui/UiTemplates.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/ui/UIEventListener.h"
+#include "engine/ui/UIRoot.h"
 #include "game/camera/CameraBehaviour.h"
 #include "game/camera/GameCamera.h"
 #include "game/flow/GameManager.h"
@@ -21,9 +23,8 @@
 #include "game/runner/AnimationPos.h"
 #include "game/track/CacheManager.h"
 #include "game/track/WorldGenerator.h"
-#include "game/ui/screens/GameMenu.h"
+#include "game/ui/helpers/UIRootExtend.h"
 #include "game/ui/screens/HandItem.h"
-#include "game/ui/screens/StartMenu.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace content {
@@ -104,24 +105,25 @@ void BuildCamera(engine::GameObject& root) {
     auto* camera = lens->AddComponent<engine::Camera>();
     camera->isMain = true;
     camera->fieldOfView = 60.0f;
+    // The UI draws through its own camera on its own layer.
+    camera->cullingMask = ~(1u << engine::UIRoot::kDefaultLayer);
     // The first child marks the far end of the view; the quality tier sets its distance.
     lens->CreateChild("FarEnd");
     lens->AddComponent<GameCamera>()->cameraBehaviour = behaviour;
 }
 
 void BuildShell(engine::GameObject& root) {
+    // The shell's object is the UI root; the extension fits its height to the screen's shape.
+    root.AddComponent<engine::UIRoot>();
+    root.AddComponent<UIRootExtend>();
     // The free screen under the menus: presses and drags there belong to the run.
     root.CreateChild("box")->AddComponent<engine::UIEventListener>()->depth = -100;
     root.CreateChild("popup");
-    engine::GameObject* start = root.CreateChild("StartMenu");
-    start->AddComponent<StartMenu>()->menuType = E_MenuType::StartMenu;
-    start->SetActive(false);
-    engine::GameObject* game = root.CreateChild("GameMenu");
-    game->AddComponent<GameMenu>()->menuType = E_MenuType::GameMenu;
-    game->SetActive(false);
+    // The four menus come from "UI/Menu/<Name>", made by the shell on its first frame.
     engine::GameObject* hand = root.CreateChild("HandItem");
     hand->AddComponent<HandItem>();
     hand->SetActive(false);
+    UiTemplates::BuildCurtain(*root.CreateChild("ChangeUI"));
     root.AddComponent<ShellManager>();
 }
 
@@ -129,6 +131,7 @@ void BuildShell(engine::GameObject& root) {
 
 void MainScene::RegisterContent() {
     RoleModels::Register();
+    UiTemplates::Register();
     SoundBank::Register();
     TrackContent::Register();
     FxContent::Register();

@@ -256,7 +256,7 @@ void Application::FeedArrowDrag(float realDt) {
     }
 }
 
-bool Application::WriteScreenshot() {
+bool Application::WritePng(const std::string& path) {
     std::vector<uint8_t> rgb;
     int w = 0;
     int h = 0;
@@ -264,14 +264,29 @@ bool Application::WriteScreenshot() {
         Log::Warning("screenshot: nothing to read back");
         return false;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%05d.png", m_Shots + 1);
     std::string error;
-    if (!ImageFile::WritePng(m_Def.screenshotDir + "/" + name, w, h, rgb, &error)) {
+    if (!ImageFile::WritePng(path, w, h, rgb, &error)) {
         Log::Error("screenshot: {}", error);
         return false;
     }
+    return true;
+}
+
+bool Application::WriteScreenshot() {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", m_Shots + 1);
+    if (!WritePng(m_Def.screenshotDir + "/" + name)) {
+        return false;
+    }
     ++m_Shots;
+    return true;
+}
+
+bool Application::RequestScreenshot(std::string path) {
+    if (m_GlContext == nullptr) {
+        return false;
+    }
+    m_RequestedShot = std::move(path);
     return true;
 }
 
@@ -301,7 +316,8 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         // never shot: what it creates (the runner among others) takes its first pose in the next one.
         const bool shotDue = shots && m_Frames > 0 &&
                              Time::time() + static_cast<double>(dt * Time::timeScale) + 1e-9 >= m_NextShotAt;
-        Screen::SetDrawing(m_GlContext != nullptr && (!m_Def.headless || shotDue));
+        const bool namedShot = !m_RequestedShot.empty();
+        Screen::SetDrawing(m_GlContext != nullptr && (!m_Def.headless || shotDue || namedShot));
         if (Screen::drawing()) {
             // The renderer sizes the screen camera from the drawable; each camera clears its own target.
             int w = 0;
@@ -314,6 +330,10 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         if (shotDue) {
             WriteScreenshot();
             m_NextShotAt += static_cast<double>(m_Def.screenshotEvery);
+        }
+        if (namedShot) {
+            WritePng(m_RequestedShot);
+            m_RequestedShot.clear();
         }
         Present();
         ++m_Frames;

@@ -49,6 +49,9 @@ public:
     // runs every frame before the scene's tick (input forwarding, probes).
     void Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick = {});
     void Quit() { m_QuitRequested = true; }
+    // Draws the coming frame (also headless) and writes it as PNG to `path`; false when there is no GL
+    // surface to draw on. One request per frame: a second replaces the first.
+    bool RequestScreenshot(std::string path);
     bool HasGl() const { return m_GlContext != nullptr; }
     void ToggleFullscreen();
     int ScreenshotsWritten() const { return m_Shots; }
@@ -61,6 +64,7 @@ private:
     void HandleEvent(const ::SDL_Event& event, Scene& scene);
     void FeedArrowDrag(float realDt);
     bool WriteScreenshot();
+    bool WritePng(const std::string& path);
 
     ApplicationDef m_Def;
     SDL_Window* m_Window = nullptr;
@@ -74,6 +78,7 @@ private:
     bool m_ArrowDragging = false;
     float m_ArrowX = 0.0f;
     double m_NextShotAt = 0.0;
+    std::string m_RequestedShot;  // a named shot for the coming frame, or empty
     int m_Shots = 0;
 };
 

@@ -288,6 +288,28 @@ void main() {
         .castsShadows = false,
     });
 
+    // The UI: texture x vertex colour, alpha blended, drawn in submission order over everything (no
+    // depth test or write, no fog, no lighting).
+    defs.push_back(ShaderDef{
+        .name = "Unlit/UI",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    o_Color = v_Color * texture(_MainTex, v_Uv) * _Color;
+}
+)",
+        .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")},
+        .blend = BlendMode::Alpha,
+        .cull = CullMode::Off,
+        .zWrite = false,
+        .zTest = false,
+        .renderQueue = RenderQueue::Overlay,
+        .castsShadows = false,
+        .fog = false,
+    });
+
     return defs;
 }
 

@@ -29,8 +29,9 @@ public:
     // Whether a point (screen pixels) lies on the surface. A bare listener covers the whole screen.
     virtual bool HitTest(glm::vec2 /*screenPosition*/) const { return true; }
 
-    void NotifyPress(bool isDown);
-    void NotifyDrag(glm::vec2 delta);
+    // Virtual so a listener can build gestures (clicks) on the raw events.
+    virtual void NotifyPress(bool isDown);
+    virtual void NotifyDrag(glm::vec2 delta);
 
     // The live (active and enabled) listeners of every scene.
     static const std::vector<UIEventListener*>& allListeners();

@@ -1,20 +1,56 @@
 #include "game/ui/shell/ShellManager.h"
 
+#include <charconv>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SystemInfo.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UIEventListener.h"
+#include "engine/ui/UILabel.h"
 #include "game/flow/GameManager.h"
 #include "game/platform/AudioManager.h"
 #include "game/platform/SoundIds.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
 #include "game/ui/screens/HandItem.h"
+#include "game/ui/shell/BackKeyManager.h"
+#include "game/ui/shell/ChangeUI.h"
+#include "game/ui/shell/ShellHeader.h"
+#include "game/ui/shell/UIDialog.h"
+
+const char* ShellManager::MenuName(E_MenuType type) {
+    switch (type) {
+        case E_MenuType::TopMenu:
+            return "TopMenu";
+        case E_MenuType::StartMenu:
+            return "StartMenu";
+        case E_MenuType::GameMenu:
+            return "GameMenu";
+        case E_MenuType::ShopMenu:
+            return "ShopMenu";
+        case E_MenuType::Max:
+            break;
+    }
+    return "";
+}
 
 void ShellManager::Awake() {
+    if (engine::UILabel* dpi = labelDpi.Get()) {
+        dpi->text = fmt::format("{}", engine::SystemInfo::Current().screenDpi);
+    }
     Instance = this;
+    popupsRoot = gameObject().FindChild("popup");
+    BackKeyManager::Instance().PopAllFromStack();
+    // Scene references the template did not set are found among the shell's children.
     if (!handItem) {
         handItem = gameObject().GetComponentInChildren<HandItem>(true);
+    }
+    if (!changeUI) {
+        changeUI = gameObject().GetComponentInChildren<ChangeUI>(true);
     }
     if (!box) {
         box = gameObject().FindDeep("box");
@@ -24,14 +60,22 @@ void ShellManager::Awake() {
         if (listener == nullptr) {
             listener = surface->AddComponent<engine::UIEventListener>();
         }
-        listener->onPress.push_back([this](engine::GameObject* obj, bool isDown) { OnPressDe(obj, isDown); });
-        listener->onDrag.push_back([this](engine::GameObject* obj, glm::vec2 dir) { OnDragDe(obj, dir); });
+        engine::Ref<ShellManager> self(this);
+        listener->onPress.push_back([self](engine::GameObject* obj, bool isDown) {
+            if (ShellManager* shell = self.Get()) {
+                shell->OnPressDe(obj, isDown);
+            }
+        });
+        listener->onDrag.push_back([self](engine::GameObject* obj, glm::vec2 dir) {
+            if (ShellManager* shell = self.Get()) {
+                shell->OnDragDe(obj, dir);
+            }
+        });
     }
 }
 
 void ShellManager::Start() {
     Init();
-    SetActiveMenu(E_MenuType::StartMenu);
 }
 
 void ShellManager::OnDestroy() {
@@ -40,20 +84,72 @@ void ShellManager::OnDestroy() {
     }
 }
 
+void ShellManager::Update() {
+    BackKeyManager::Instance().CheckBackKey();
+}
+
 void ShellManager::Init() {
     menuMap.clear();
-    std::vector<ShellMenu*> menus;
-    gameObject().GetComponentsInChildren<ShellMenu>(menus, true);
-    for (ShellMenu* menu : menus) {
-        if (menu->menuType != E_MenuType::Max) {
-            menuMap[menu->menuType] = menu;
+    headerMap.clear();
+    std::vector<ShellMenu*> placed;
+    gameObject().GetComponentsInChildren<ShellMenu>(placed, true);
+    for (int i = 0; i < static_cast<int>(E_MenuType::Max); ++i) {
+        const auto type = static_cast<E_MenuType>(i);
+        const std::string name = MenuName(type);
+        ShellMenu* menu = nullptr;
+        if (const engine::Prefab* prefab = engine::Resources::Load(fmt::format("{}{}", kMenuPath, name))) {
+            engine::GameObject* obj = engine::Instantiate(prefab, &gameObject());
+            InitPopupObj(obj, &gameObject());
+            obj->SetName(name);
+            menu = obj->GetComponent<ShellMenu>();
+            if (menu == nullptr) {
+                engine::Log::Warning("ShellManager: the menu template {}{} has no ShellMenu", kMenuPath,
+                                     name);
+            }
+        } else {
+            for (ShellMenu* candidate : placed) {
+                if (candidate->menuType == type) {
+                    menu = candidate;
+                }
+            }
+        }
+        if (menu == nullptr) {
+            continue;
+        }
+        menu->menuType = type;
+        menuMap[type] = menu;
+        if (menu->headerType != E_HeaderType::None) {
+            menu->header = HeaderOf(menu->headerType);
+        }
+        if (menu->subHeaderType != E_HeaderType::None) {
+            menu->subHeader = HeaderOf(menu->subHeaderType);
         }
     }
+    SetActiveMenu(E_MenuType::StartMenu);
 }
 
 ShellMenu* ShellManager::GetMenu(E_MenuType type) const {
     auto it = menuMap.find(type);
     return it == menuMap.end() ? nullptr : it->second.Get();
+}
+
+ShellHeader* ShellManager::HeaderOf(E_HeaderType type) const {
+    auto it = headerMap.find(type);
+    return it == headerMap.end() ? nullptr : it->second.Get();
+}
+
+void ShellManager::SwitchHeader(ShellHeader* pre, ShellHeader* cur, int index) {
+    if (pre != cur) {
+        if (pre != nullptr) {
+            pre->OnExit();
+        }
+        if (cur != nullptr) {
+            cur->OnEnter();
+        }
+    }
+    if (cur != nullptr) {
+        cur->SetActiveTabIndex(index);
+    }
 }
 
 void ShellManager::SetActiveMenu(E_MenuType type) {
@@ -67,12 +163,118 @@ void ShellManager::SetActiveMenu(E_MenuType type) {
         pre->OnExit();
     }
     cur->OnEnter();
+    const auto header = [this](const ShellMenu* menu, bool sub) -> ShellHeader* {
+        if (menu == nullptr) {
+            return nullptr;
+        }
+        return HeaderOf(sub ? menu->subHeaderType : menu->headerType);
+    };
+    SwitchHeader(header(pre, false), header(cur, false), cur->headerIndex);
+    SwitchHeader(header(pre, true), header(cur, true), cur->subHeaderIndex);
+}
+
+void ShellManager::MenuPassed(E_MenuType type) {
+    if (ProposeClick(nullptr)) {
+        SetActiveMenu(type);
+    }
+}
+
+void ShellManager::BackPressed() {
+    ShellMenu* menu = activeMenu.Get();
+    if (menu == nullptr) {
+        return;
+    }
+    switch (menu->menuType) {
+        case E_MenuType::StartMenu:
+            AudioManager::Play(SoundIds::Ui_open);
+            ShowDialogExit();
+            break;
+        case E_MenuType::GameMenu:  // the HUD's pause
+        case E_MenuType::ShopMenu:  // the shop's way back
+            menu->OnBack();
+            break;
+        case E_MenuType::TopMenu:
+        case E_MenuType::Max:
+            break;
+    }
+}
+
+bool ShellManager::ProposeClick(engine::UIEventListener* collider) {
+    const double now = engine::Time::realtimeSinceStartup();
+    const bool same = collider != nullptr && lastClickCollider.Get() == collider;
+    if (lastClickTime < 0.0 || now >= lastClickTime + MinumumClickDelay || same) {
+        lastClickTime = now;
+        lastClickCollider = collider;
+        return true;
+    }
+    engine::Log::Info("This click was too fast, skipping...");
+    return false;
+}
+
+bool ShellManager::ProposeClick(float time) {
+    const double now = engine::Time::realtimeSinceStartup();
+    if (lastClickTime < 0.0 || now >= lastClickTime + time) {
+        lastClickTime = now;
+        lastClickCollider = nullptr;
+        return true;
+    }
+    engine::Log::Info("This click was too fast, skipping...");
+    return false;
+}
+
+engine::GameObject* ShellManager::InstantiateDialog(std::string_view name) {
+    const std::string path = fmt::format("{}{}", kDialogPath, name);
+    const engine::Prefab* prefab = engine::Resources::Load(path);
+    if (prefab == nullptr) {
+        engine::Log::Warning("ShellManager: no dialog template at {}", path);
+        return nullptr;
+    }
+    engine::GameObject* parent = popupsRoot.Get() != nullptr ? popupsRoot.Get() : &gameObject();
+    engine::GameObject* obj = engine::Instantiate(prefab, parent);
+    InitPopupObj(obj, parent);
+    return obj;
+}
+
+void ShellManager::ShowDialogExit() {
+    ShowDialog<UIDialog>("DialogExit");
+}
+
+void ShellManager::InitPopupObj(engine::GameObject* obj, engine::GameObject* parent) {
+    if (obj == nullptr) {
+        return;
+    }
+    obj->SetParent(parent, false);
+    engine::Transform& t = obj->transform();
+    t.localPosition = glm::vec3(0.0f);
+    t.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    t.localScale = glm::vec3(1.0f);
+}
+
+void ShellManager::ChangeRatio() {
+    const engine::UILabel* label = labelSpeed.Get();
+    const GameManager* manager = GameManager::Instance;
+    Player* player = manager != nullptr ? manager->player.Get() : nullptr;
+    AnimatorController* controller = player != nullptr ? player->animatorController.Get() : nullptr;
+    if (label == nullptr || controller == nullptr) {
+        return;
+    }
+    int value = 0;
+    const char* first = label->text.data();
+    const char* last = first + label->text.size();
+    if (auto [end, error] = std::from_chars(first, last, value); error != std::errc() || end != last) {
+        engine::Log::Warning("ShellManager: the speed \"{}\" is not a whole number", label->text);
+        return;
+    }
+    controller->speed = static_cast<float>(value) / 1000.0f;
 }
 
 void ShellManager::OnPressDe(engine::GameObject* /*obj*/, bool isDown) {
     GameManager* manager = GameManager::Instance;
     if (!isDown || manager == nullptr || manager->isFirstLogin) {
         return;
+    }
+    if (const ChangeUI* curtain = changeUI.Get(); curtain != nullptr && curtain->isHide) {
+        return;  // the curtain is uncovering
     }
     if (activeMenu.Get() != GetMenu(E_MenuType::GameMenu)) {
         SetActiveMenu(E_MenuType::GameMenu);  // entering the HUD starts the run

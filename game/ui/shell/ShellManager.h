@@ -1,35 +1,73 @@
-// ShellManager: the UI shell. It owns the four menus and switches between them, carries the tutorial
-// hand, and forwards presses and drags on the full-screen input surface under the menus to the run.
+// ShellManager: the UI shell. It creates the four menus and switches between them, creates dialogs from
+// their templates, runs the curtain, throttles menu clicks, turns the back key into the active menu's
+// back action, and forwards presses and drags on the full-screen input surface to the run.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "game/ui/shell/E_HeaderType.h"
 #include "game/ui/shell/E_MenuType.h"
 #include "game/ui/shell/ShellMenu.h"
 
+namespace engine {
+class Texture;
+class UIEventListener;
+class UILabel;
+}  // namespace engine
+
+class ChangeUI;
 class HandItem;
+class ShellHeader;
 
 class ShellManager : public engine::Component {
 public:
+    engine::Ref<engine::UILabel> labelSpeed;
+    engine::Ref<engine::UILabel> labelDpi;
+    engine::Ref<ChangeUI> changeUI;
+    std::vector<std::shared_ptr<engine::Texture>> shopRoleArry;
+    std::vector<std::shared_ptr<engine::Texture>> grayRoleArry;
+    std::vector<std::shared_ptr<engine::Texture>> cardRoleArry;
+    std::vector<std::shared_ptr<engine::Texture>> cardArry;
     engine::Ref<ShellMenu> activeMenu;
     static inline ShellManager* Instance = nullptr;
     // The full-screen input surface under the menus (scene): the shell's child "box".
     engine::Ref<engine::GameObject> box;
     engine::Ref<HandItem> handItem;
+    // Every dialog is placed under it: the shell's child "popup".
+    engine::Ref<engine::GameObject> popupsRoot;
+    engine::Ref<engine::UIEventListener> lastClickCollider;
+    // Real seconds since start-up of the last accepted click; -1 before the first.
+    double lastClickTime = -1.0;
+    float MinumumClickDelay = 0.2f;
+    // The mode's continuation handed on to the lose dialog.
+    std::function<void()> _action;
     std::map<E_MenuType, engine::Ref<ShellMenu>> menuMap;
+    std::map<E_HeaderType, engine::Ref<ShellHeader>> headerMap;
 
-    // Creation: publishes the shell and listens to the input surface.
+    static constexpr std::string_view kMenuPath = "UI/Menu/";
+    static constexpr std::string_view kDialogPath = "UI/Dialog/";
+    static const char* MenuName(E_MenuType type);
+
+    // Creation: publishes the shell, empties the back-key stack and listens to the input surface.
     void Awake() override;
     // First frame: the menus, then the start menu.
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
-    // Fills menuMap from the ShellMenu components among the shell's children.
+    // Creates the four menus from their templates "UI/Menu/<Name>" (a menu already placed under the
+    // shell stands in for a missing template), then enters the start menu.
     void Init();
     ShellMenu* GetMenu(E_MenuType type) const;
     template <class T>
@@ -39,15 +77,53 @@ public:
 
     // Enters the menu of that type (again, without leaving it, when it is the active one).
     void SetActiveMenu(E_MenuType type);
+    // SetActiveMenu for menu buttons, behind the click throttle.
+    void MenuPassed(E_MenuType type);
+    // The active menu's back action when no dialog is open.
+    void BackPressed();
+
+    // Click throttle: a click within MinumumClickDelay of the last accepted one is refused, unless it
+    // is on the same collider. The second form takes its own window and forgets the collider.
+    bool ProposeClick(engine::UIEventListener* collider);
+    bool ProposeClick(float time);
+
+    // A new instance of the dialog template at "UI/Dialog/<name>" under popupsRoot, and its T
+    // component; null (the instance left unconfigured and unshown) when the template lacks it.
+    template <class T>
+    T* CreateDialog(std::string_view name) {
+        engine::GameObject* obj = InstantiateDialog(name);
+        return obj != nullptr ? obj->GetComponent<T>() : nullptr;
+    }
+    // CreateDialog, configure, Show(). Returns the dialog shown, or null.
+    template <class T>
+    T* ShowDialog(std::string_view name, const std::function<void(T&)>& configure = {}) {
+        T* dialog = CreateDialog<T>(name);
+        if (dialog != nullptr) {
+            if (configure) {
+                configure(*dialog);
+            }
+            dialog->Show();
+        }
+        return dialog;
+    }
+
+    // The exit question over the start menu. Until the query dialog's screen exists the template's own
+    // UIDialog carries it: shown, and closed by its button or the back key.
+    void ShowDialogExit();
 
     // The input surface's handlers: a press on the free screen enters the run (or resumes a waiting
     // retry); a drag shapes the runner's pose. dir is the movement since the previous drag event.
     void OnPressDe(engine::GameObject* obj, bool isDown);
     void OnDragDe(engine::GameObject* obj, glm::vec2 dir);
 
+    // Makes obj a child of parent at local zero, unrotated, at scale one.
+    static void InitPopupObj(engine::GameObject* obj, engine::GameObject* parent);
+
+    // Tuning hook: labelSpeed's integer / 1000 becomes the runner animation speed.
+    void ChangeRatio();
+
     // End of a run (ShellManagerEndRun.cpp). The win path opens its dialog 3 s after the finish, the
-    // lose path 1 s after the fall; `_action` is the mode's continuation handed on to the lose dialog.
-    std::function<void()> _action;
+    // lose path 1 s after the fall.
     void ShowDialogWinDelay();
     void ShowDialogWin();
     void ShowResult();
@@ -64,4 +140,10 @@ public:
     // decline (loss) do, at once: an interstitial when one is ready, the curtain, then the start menu
     // (and the skip of a lost snow level).
     void ReturnToStartWithoutDialog(bool isLose);
+
+private:
+    engine::GameObject* InstantiateDialog(std::string_view name);
+    ShellHeader* HeaderOf(E_HeaderType type) const;
+    void SwitchHeader(ShellHeader* pre, ShellHeader* cur, int index);
+    void StartCurtain(std::function<void()> action, bool isDelay);
 };

@@ -9,6 +9,7 @@
 #include "game/flow/StatusManager.h"
 #include "game/platform/Platform.h"
 #include "game/ui/screens/GameMenu.h"
+#include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
 
 void ShellManager::ShowDialogWinDelay() {
@@ -59,17 +60,32 @@ void ShellManager::StopAll() {
     CancelInvoke();
 }
 
-// No curtain panels yet: the screen counts as covered at once, and the curtain's end restores the
-// time scale as the real one will.
 void ShellManager::PlayBlack(std::function<void()> action) {
-    if (action) {
-        action();
-    }
-    engine::Time::timeScale = 1.0f;
+    StartCurtain(std::move(action), false);
 }
 
 void ShellManager::PlayBlackDelay(std::function<void()> action) {
-    Invoke("playAnima", 0.2f, [this, action = std::move(action)]() mutable { PlayBlack(std::move(action)); });
+    StartCurtain(std::move(action), true);
+}
+
+void ShellManager::StartCurtain(std::function<void()> action, bool isDelay) {
+    if (ChangeUI* curtain = changeUI.Get()) {
+        curtain->doneAction = std::move(action);
+        curtain->InitAnima(isDelay);
+        return;
+    }
+    // A scene without a curtain changes menus in plain sight, on the curtain's schedule.
+    auto cover = [action = std::move(action)] {
+        if (action) {
+            action();
+        }
+        engine::Time::timeScale = 1.0f;
+    };
+    if (isDelay) {
+        Invoke("playAnima", 0.2f, std::move(cover));
+    } else {
+        cover();
+    }
 }
 
 void ShellManager::ReturnToStartWithoutDialog(bool isLose) {

@@ -174,7 +174,7 @@ TEST(ModeResults, ALostSnowLevelIsSkippedOnlyWhenNotContinued) {
         ModeRun run(c.level, 40);
         ModeRun::Manager().StartFail();
         EXPECT_EQ(run.Stored("Level"), c.level);
-        run.TickSeconds(1.2f);  // the lose path, declined
+        run.TickSeconds(1.4f);  // the lose path, declined
         EXPECT_TRUE(run.InStartMenu());
         EXPECT_EQ(run.Stored("Level"), c.expectedLevel);
         EXPECT_EQ(run.Stored("Money"), 40);
@@ -196,7 +196,7 @@ TEST(ModeEndOfRun, TheWinReturnsToTheStartMenuThreeSecondsLater) {
     run.StandFromEnd(0.0f);
     run.TickSeconds(2.8f);
     EXPECT_FALSE(run.InStartMenu());
-    run.TickSeconds(0.4f);
+    run.TickSeconds(0.5f);  // the menu changes under the curtain, one phase (0.25 s) after the 3 s
     EXPECT_TRUE(run.InStartMenu());
     EXPECT_EQ(run.Stored("Level"), 3);
 }
@@ -209,7 +209,7 @@ TEST(ModeEndOfRun, AFallReturnsAfterOneSecondAndCancelsAPendingWin) {
     ModeRun::Shell().ShowDialogLoseDelay([] {});
     run.TickSeconds(0.9f);
     EXPECT_FALSE(run.InStartMenu());
-    run.TickSeconds(0.2f);
+    run.TickSeconds(0.4f);  // 1 s, then the curtain's covering phase
     EXPECT_TRUE(run.InStartMenu());
     EXPECT_FALSE(ModeRun::Shell().IsInvoking("ShowDialogWin"));
 }

@@ -1,0 +1,30 @@
+// UiTemplates: the shell's templates: the four menus under "UI/Menu/", the dialogs under "UI/Dialog/"
+// (panel, dimmed background, title and close button, brought in and out by their controller) and the
+// curtain "UI/ChangeUI".
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace engine {
+class GameObject;
+}
+
+namespace content {
+
+class UiTemplates {
+public:
+    UiTemplates() = delete;
+    static void Register();
+    // Builds the curtain (a ChangeUI with its two panels) on an object, for a scene that places it.
+    static void BuildCurtain(engine::GameObject& root);
+
+    static constexpr std::string_view kCurtainPath = "UI/ChangeUI";
+    static constexpr std::array<std::string_view, 10> kDialogNames = {
+        "DialogLose",     "DialogPause",  "DialogExit",   "DialogQuitGame", "DialogRate",
+        "DialogLikeGame", "DialogThanks", "DialogReward", "DialogOpenCard", "DialogResult"};
+    // One phase of the curtain (covering, and again uncovering), seconds.
+    static constexpr float kCurtainSeconds = 0.25f;
+};
+
+}  // namespace content

@@ -1,0 +1,83 @@
+#include "game/ui/shell/UIDialog.h"
+
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/ui/shell/BackKeyManager.h"
+#include "game/ui/shell/ControlStateController.h"
+
+void UIDialog::Awake() {
+    BackKeyManager::Instance().AddToStack(&gameObject());
+    if (!controller) {
+        controller = gameObject().GetComponentInChildren<ControlStateController>(true);
+    }
+    ControlStateController* ctrl = controller.Get();
+    if (ctrl == nullptr) {
+        const engine::GameObject* parent = gameObject().parent();
+        engine::Log::Info("{} dont have ControlStateController",
+                          parent != nullptr ? parent->name() : std::string());
+        return;
+    }
+    engine::Ref<UIDialog> self(this);
+    m_DismissHandler = ctrl->OnDismissComplete.Add([self](ControlStateController*) {
+        if (UIDialog* dialog = self.Get()) {
+            dialog->OnDismissFinished();
+        }
+    });
+}
+
+void UIDialog::OnDestroy() {
+    // A dialog destroyed some other way than its dismiss leaves no dead entry behind.
+    BackKeyManager::Instance().RemoveFromStack(&gameObject());
+    if (ControlStateController* ctrl = controller.Get(); ctrl != nullptr && m_DismissHandler != 0) {
+        ctrl->OnDismissComplete.Remove(m_DismissHandler);
+        m_DismissHandler = 0;
+    }
+}
+
+void UIDialog::Show() {
+    if (ControlStateController* ctrl = controller.Get()) {
+        ctrl->BringIn();
+    } else {
+        gameObject().SetActive(true);
+    }
+}
+
+void UIDialog::CloseAction() {
+    Close();
+}
+
+void UIDialog::Close() {
+    if (ControlStateController* ctrl = controller.Get()) {
+        ctrl->Dismiss();
+        return;
+    }
+    RunOnClose();
+    engine::Destroy(&gameObject());
+}
+
+void UIDialog::CloseImmediate() {
+    RunOnClose();
+    engine::Destroy(&gameObject());
+}
+
+void UIDialog::RunOnClose() {
+    if (OnClose) {
+        // Moved out first: the action may open another dialog or close this one again.
+        std::function<void()> action = std::move(OnClose);
+        OnClose = nullptr;
+        action();
+    }
+}
+
+void UIDialog::OnDismissFinished() {
+    BackKeyManager::Instance().RemoveFromStack(&gameObject());
+    RunOnClose();
+    if (ControlStateController* ctrl = controller.Get(); ctrl != nullptr && m_DismissHandler != 0) {
+        ctrl->OnDismissComplete.Remove(m_DismissHandler);
+        m_DismissHandler = 0;
+    }
+    engine::Destroy(&gameObject());
+}

@@ -1,0 +1,38 @@
+// UIDialog: the base of every dialog. A dialog registers on the back-key stack when it is created, is
+// brought in by Show(), and destroys itself when its dismiss transition ends.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class ControlStateController;
+
+class UIDialog : public engine::Component {
+public:
+    // Animates the dialog; when the template sets none, the first one on the dialog or below it.
+    engine::Ref<ControlStateController> controller;
+    bool force = false;
+    // Runs once when the dialog closes.
+    std::function<void()> OnClose;
+    // The back key must not close this dialog.
+    bool noBack = false;
+
+    virtual void Show();
+    // The close button and the back key land here.
+    virtual void CloseAction();
+    // Dismisses the dialog; it is destroyed when the dismiss ends.
+    void Close();
+    // Closes and destroys the dialog at once, without its animation.
+    void CloseImmediate();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void OnDismissFinished();
+    void RunOnClose();
+
+    int m_DismissHandler = 0;
+};

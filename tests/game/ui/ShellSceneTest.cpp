@@ -1,0 +1,186 @@
+// The shell in the whole game: the press on the input surface that starts and resumes a run, and the
+// shell's own templates (menus, dialogs, curtain).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/ui/UiTemplates.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/UIBoxCollider.h"
+#include "game/flow/GameManager.h"
+#include "game/runner/Player.h"
+#include "game/ui/shell/ChangeUI.h"
+#include "game/ui/shell/ShellManager.h"
+#include "game/ui/shell/UIDialog.h"
+#include "tests/game/ui/UiTestScene.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+using test::GameHarness;
+
+struct Booted {
+    Booted() : game(test::GameHarnessDef().Store(&store)) {
+        store.SetInt("IsFirst", 1);
+        store.SetInt("RoleId", 1);
+        store.SetInt("Level", 2);
+        for (int i = 0; i < 120 && Manager().isFirstLogin; ++i) {
+            game.Tick(1);
+        }
+        EXPECT_FALSE(Manager().isFirstLogin);
+    }
+    static GameManager& Manager() { return *GameManager::Instance; }
+    static ShellManager& Shell() { return *ShellManager::Instance; }
+    bool In(E_MenuType type) { return Shell().activeMenu.Get() == Shell().GetMenu(type); }
+    // The curtain of the scene, or one placed for the test when the scene has none.
+    ChangeUI& Curtain() {
+        if (!Shell().changeUI) {
+            Shell().changeUI = Shell().gameObject().CreateChild("ChangeUI")->AddComponent<ChangeUI>();
+        }
+        return *Shell().changeUI;
+    }
+
+    engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
+    GameHarness game;
+};
+
+TEST(ShellPress, OnlyAPressOnTheFreeScreenStartsTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void(Booted&)> before;
+        bool isDown;
+        bool starts;
+    };
+    const std::vector<Case> cases = {
+        {"a press starts the run", [](Booted&) {}, true, true},
+        {"a release is ignored", [](Booted&) {}, false, false},
+        {"the loading screen is still up", [](Booted&) { Booted::Manager().isFirstLogin = true; }, true,
+         false},
+        {"the curtain is uncovering", [](Booted& b) { b.Curtain().isHide = true; }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booted b;
+        ASSERT_TRUE(b.In(E_MenuType::StartMenu));
+        c.before(b);
+        Booted::Shell().OnPressDe(Booted::Shell().box.Get(), c.isDown);
+        EXPECT_EQ(b.In(E_MenuType::GameMenu), c.starts);
+        EXPECT_EQ(Booted::Manager().State() == GameManager::E_State::GAME, c.starts);
+    }
+}
+
+TEST(ShellPress, InTheRunAPressOnlyResumesAWaitingRetry) {
+    Booted b;
+    ShellManager& shell = Booted::Shell();
+    shell.OnPressDe(shell.box.Get(), true);
+    b.game.Tick(1);
+    Player& player = *Booted::Manager().player;
+    player.perfectNum = 0;
+    shell.OnPressDe(shell.box.Get(), true);  // nothing waits: nothing changes
+    EXPECT_TRUE(b.In(E_MenuType::GameMenu));
+    EXPECT_EQ(player.perfectNum, 0);
+
+    Booted::Manager().StartFail();
+    Booted::Manager().ShowRetry();
+    ASSERT_TRUE(Booted::Manager().isRetry);
+    shell.OnPressDe(shell.box.Get(), true);
+    EXPECT_FALSE(Booted::Manager().isRetry);
+    EXPECT_EQ(player.perfectNum, 5);  // the run resumes in the sprint
+    EXPECT_TRUE(b.In(E_MenuType::GameMenu));
+}
+
+TEST(ShellPress, AFinishedRunReturnsToTheStartMenuUnderTheCurtain) {
+    Booted b;
+    ShellManager& shell = Booted::Shell();
+    if (!shell.changeUI) {
+        engine::GameObject* curtain = shell.gameObject().CreateChild("ChangeUI");
+        content::UiTemplates::BuildCurtain(*curtain);
+        shell.changeUI = curtain->GetComponent<ChangeUI>();
+    }
+    const int phase = static_cast<int>(content::UiTemplates::kCurtainSeconds * 60.0f + 0.5f);
+    shell.OnPressDe(shell.box.Get(), true);
+    ASSERT_TRUE(b.In(E_MenuType::GameMenu));
+    shell.ShowDialogLoseDelay([] {});
+    b.game.Tick(60 + phase - 2);  // the lose path after 1 s, then the curtain covers
+    EXPECT_TRUE(b.In(E_MenuType::GameMenu));
+    EXPECT_TRUE(shell.changeUI->gameObject().activeSelf());
+    b.game.Tick(3);
+    EXPECT_TRUE(b.In(E_MenuType::StartMenu));
+    // While it uncovers, a press does not start the next run yet.
+    ASSERT_TRUE(shell.changeUI->isHide);
+    shell.OnPressDe(shell.box.Get(), true);
+    EXPECT_TRUE(b.In(E_MenuType::StartMenu));
+    b.game.Tick(phase + 2);
+    EXPECT_FALSE(shell.changeUI->gameObject().activeSelf());
+    shell.OnPressDe(shell.box.Get(), true);
+    EXPECT_TRUE(b.In(E_MenuType::GameMenu));
+}
+
+// The shell's templates on a bare scene.
+struct TemplateScene : uitest::UiTestScene {
+    TemplateScene() {
+        content::UiTemplates::Register();
+        engine::GameObject* ui = scene->CreateObject("UIRoot");
+        ui->CreateChild("box")->AddComponent<engine::UIEventListener>()->depth = -100;
+        ui->CreateChild("popup");
+        scene->Instantiate(*engine::Resources::Load(content::UiTemplates::kCurtainPath), ui);
+        shell = ui->AddComponent<ShellManager>();
+        Tick(1);
+    }
+    ShellManager* shell = nullptr;
+};
+
+TEST(ShellTemplates, TheFourMenusComeWithTheirControllers) {
+    TemplateScene s;
+    ASSERT_EQ(s.shell->menuMap.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        ShellMenu* menu = s.shell->GetMenu(static_cast<E_MenuType>(i));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->gameObject().name(), ShellManager::MenuName(static_cast<E_MenuType>(i)));
+        ASSERT_TRUE(menu->mainController);
+        EXPECT_NE(menu->gameObject().FindChild("rootObj"), nullptr);
+    }
+    s.Tick(10);
+    EXPECT_EQ(s.shell->GetMenu(E_MenuType::StartMenu)->Controller()->State(),
+              ControlStateController::ControlState::Active);
+    EXPECT_FALSE(s.shell->GetMenu(E_MenuType::ShopMenu)->gameObject().activeSelf());
+}
+
+TEST(ShellTemplates, EveryDialogOpensAndClosesByItsButton) {
+    for (std::string_view name : content::UiTemplates::kDialogNames) {
+        SCOPED_TRACE(std::string(name));
+        TemplateScene s;
+        UIDialog* dialog = s.shell->ShowDialog<UIDialog>(name);
+        ASSERT_NE(dialog, nullptr);
+        engine::Ref<engine::GameObject> obj(&dialog->gameObject());
+        for (const char* part : {"bg", "panel"}) {
+            EXPECT_NE(dialog->gameObject().FindChild(part), nullptr) << part;
+        }
+        EXPECT_NE(dialog->gameObject().FindDeep("title"), nullptr);
+        s.Tick(12);
+        ASSERT_EQ(dialog->controller->State(), ControlStateController::ControlState::Active);
+        auto* close = dialog->gameObject().FindDeep("CloseAction")->GetComponent<engine::UIBoxCollider>();
+        ASSERT_NE(close, nullptr);
+        close->NotifyClick();
+        s.Tick(12);
+        EXPECT_FALSE(obj);
+        EXPECT_FALSE(BackKeyManager::Instance().isHasDialog());
+    }
+}
+
+TEST(ShellTemplates, TheCurtainCoversForOnePhase) {
+    TemplateScene s;
+    ASSERT_TRUE(s.shell->changeUI);
+    int covered = -1;
+    int frame = 0;
+    s.shell->PlayBlack([&] { covered = frame; });
+    for (frame = 1; frame <= 30; ++frame) {
+        s.Tick(1);
+    }
+    EXPECT_EQ(covered, static_cast<int>(content::UiTemplates::kCurtainSeconds / uitest::kDt + 0.5f));
+    EXPECT_FALSE(s.shell->changeUI->gameObject().activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+#include "tests/support/bot/ScenarioScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIWidget.h"
+#include "game/flow/GameManager.h"
+#include "game/progress/LocalDataManager.h"
+#include "game/runner/Player.h"
+#include "game/ui/shell/BackKeyManager.h"
+#include "game/ui/shell/ShellManager.h"
+
+namespace test {
+namespace {
+
+struct Verb {
+    const char* name;
+    int numbers;     // numeric arguments
+    bool takesName;  // a word after the numbers
+    bool takesText;  // the rest of the line after the name
+};
+
+constexpr Verb kVerbs[] = {
+    {"wait", 1, false, false},       {"wait-real", 1, false, false},    {"press", 2, false, false},
+    {"release", 2, false, false},    {"tap", 2, false, false},          {"drag", 5, false, false},
+    {"back", 0, false, false},       {"tap-named", 0, true, false},     {"screenshot", 0, true, false},
+    {"expect menu", 0, true, false}, {"expect dialog", 0, true, false}, {"expect label", 0, true, true},
+    {"expect save", 0, true, true},  {"expect state", 0, true, false},  {"expect passed", 0, true, false},
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// The next word of `rest`, removed from it.
+std::string_view Word(std::string_view& rest) {
+    rest = Trim(rest);
+    const size_t end = rest.find_first_of(" \t");
+    const std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    return word;
+}
+
+bool Number(std::string_view word, float& out) {
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc{} && ptr == word.data() + word.size() && std::isfinite(out);
+}
+
+// An object's name without the "(Clone)" its template instance carries.
+std::string BaseName(const engine::GameObject& object) {
+    std::string name = object.name();
+    constexpr std::string_view kClone = "(Clone)";
+    if (name.size() >= kClone.size() &&
+        name.compare(name.size() - kClone.size(), kClone.size(), kClone) == 0) {
+        name.resize(name.size() - kClone.size());
+    }
+    return name;
+}
+
+engine::Scene* ActiveScene() {
+    return engine::Scene::Active();
+}
+
+template <class T>
+T* FindActive(std::string_view name) {
+    engine::Scene* scene = ActiveScene();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < scene->rootCount(); ++i) {
+        std::vector<T*> found;
+        scene->GetRoot(i)->GetComponentsInChildren<T>(found);
+        for (T* c : found) {
+            if (c->enabled() && BaseName(c->gameObject()) == name) {
+                return c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<ScenarioScript> ScenarioScript::Load(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error != nullptr) {
+            *error = fmt::format("{}: cannot be read", file.string());
+        }
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string(), error);
+}
+
+std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::string source,
+                                                    std::string* error) {
+    ScenarioScript script;
+    script.m_Source = std::move(source);
+    int lineNumber = 0;
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr) {
+            *error = fmt::format("{}:{}: {}", script.m_Source, lineNumber, why);
+        }
+        return std::nullopt;
+    };
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        std::string_view rest = line;
+        std::string verb(Word(rest));
+        if (verb == "expect") {
+            verb += " ";
+            verb += Word(rest);
+        }
+        const Verb* known = nullptr;
+        for (const Verb& v : kVerbs) {
+            if (verb == v.name) {
+                known = &v;
+            }
+        }
+        if (known == nullptr) {
+            return fail(fmt::format("unknown step '{}'", line));
+        }
+        Step step;
+        step.line = lineNumber;
+        step.verb = verb;
+        for (int i = 0; i < known->numbers; ++i) {
+            float value = 0.0f;
+            const std::string_view word = Word(rest);
+            if (!Number(word, value)) {
+                return fail(
+                    fmt::format("'{}' needs {} numbers; '{}' is not one", verb, known->numbers, word));
+            }
+            step.numbers.push_back(value);
+        }
+        if (known->takesName) {
+            step.name = std::string(Word(rest));
+            if (step.name.empty()) {
+                return fail(fmt::format("'{}' needs a name", verb));
+            }
+        }
+        if (known->takesText) {
+            step.text = std::string(Trim(rest));
+            rest = {};
+        }
+        if (!Trim(rest).empty()) {
+            return fail(fmt::format("'{}' has more than it takes: '{}'", verb, Trim(rest)));
+        }
+        if ((verb == "wait" || verb == "wait-real" || verb == "drag") && step.numbers.back() < 0.0f) {
+            return fail(fmt::format("'{}' takes no negative time", verb));
+        }
+        if (verb == "expect state" && step.name != "UI" && step.name != "GAME") {
+            return fail("'expect state' takes UI or GAME");
+        }
+        script.m_Steps.push_back(std::move(step));
+    }
+    return script;
+}
+
+glm::vec2 ScenarioScript::DesignToScreen(glm::vec2 design) {
+    const glm::vec2 ui(design.x - 0.5f * engine::UIRoot::kDesignWidth,
+                       0.5f * engine::UIRoot::kDesignHeight - design.y);
+    for (engine::UIRoot* root : engine::UIRoot::allRoots()) {
+        if (&root->gameObject().scene() == ActiveScene()) {
+            return root->UIToScreen(ui);
+        }
+    }
+    const float scale = static_cast<float>(engine::Screen::height()) / engine::UIRoot::kDesignHeight;
+    return {0.5f * static_cast<float>(engine::Screen::width()) + ui.x * scale, design.y * scale};
+}
+
+void ScenarioScript::Fail(const Step& step, const std::string& what) {
+    m_Failures.push_back(fmt::format("{}:{}: {} {}{}{} — {}", m_Source, step.line, step.verb, step.name,
+                                     step.text.empty() ? "" : " ", step.text, what));
+}
+
+void ScenarioScript::Expect(const Step& step) {
+    if (step.verb == "expect menu") {
+        ShellManager* shell = ShellManager::Instance;
+        const ShellMenu* menu = shell != nullptr ? shell->activeMenu.Get() : nullptr;
+        const std::string actual = menu != nullptr ? BaseName(menu->gameObject()) : "none";
+        if (actual != step.name) {
+            Fail(step, "the active menu is " + actual);
+        }
+    } else if (step.verb == "expect dialog") {
+        std::string actual = "none";
+        const BackKeyManager& keys = BackKeyManager::Instance();
+        for (auto it = keys._stack.rbegin(); it != keys._stack.rend(); ++it) {
+            if (const engine::GameObject* dialog = it->_obj.Get()) {
+                actual = BaseName(*dialog);
+                break;
+            }
+        }
+        if (actual != step.name) {
+            Fail(step, "the top dialog is " + actual);
+        }
+    } else if (step.verb == "expect label") {
+        const engine::UILabel* label = FindActive<engine::UILabel>(step.name);
+        if (label == nullptr) {
+            Fail(step, "no active label of that name");
+        } else if (label->text != step.text) {
+            Fail(step, "the label reads '" + label->text + "'");
+        }
+    } else if (step.verb == "expect save") {
+        const std::string actual = LocalDataManager::GetLocalData(std::string_view(step.name), std::string());
+        const int number = LocalDataManager::GetLocalData(std::string_view(step.name), INT32_MIN);
+        const std::string shown = number != INT32_MIN ? std::to_string(number) : actual;
+        if (shown != step.text) {
+            Fail(step, "the save holds '" + shown + "'");
+        }
+    } else if (step.verb == "expect passed") {
+        const GameManager* manager = GameManager::Instance;
+        const Player* runner = manager != nullptr ? manager->player.Get() : nullptr;
+        const std::string actual = runner != nullptr ? std::to_string(runner->passedDoor) : "no runner";
+        if (actual != step.name) {
+            Fail(step, "walls passed: " + actual);
+        }
+    } else if (step.verb == "expect state") {
+        const GameManager* manager = GameManager::Instance;
+        const std::string actual = manager == nullptr                               ? "none"
+                                   : manager->State() == GameManager::E_State::GAME ? "GAME"
+                                                                                    : "UI";
+        if (actual != step.name) {
+            Fail(step, "the state is " + actual);
+        }
+    }
+}
+
+bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
+                         const std::filesystem::path& screenshotDir) {
+    const glm::vec2 at =
+        step.numbers.size() >= 2 ? DesignToScreen({step.numbers[0], step.numbers[1]}) : glm::vec2(0.0f);
+    if (step.verb == "wait" || step.verb == "wait-real") {
+        if (!m_Waiting) {
+            m_Waiting = true;
+            m_WaitReal = step.verb == "wait-real";
+            m_WaitLeft = step.numbers[0];
+        }
+        m_WaitLeft -= m_WaitReal ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+        if (m_WaitLeft > 1e-6) {
+            return false;
+        }
+        m_Waiting = false;
+    } else if (step.verb == "press") {
+        engine::Input::PointerDown(at);
+    } else if (step.verb == "release") {
+        engine::Input::PointerUp(at);
+    } else if (step.verb == "tap" || step.verb == "tap-named") {
+        glm::vec2 point = at;
+        if (step.verb == "tap-named") {
+            const engine::UIBoxCollider* button = FindActive<engine::UIBoxCollider>(step.name);
+            if (button == nullptr) {
+                Fail(step, "no active clickable widget of that name");
+                return true;
+            }
+            const engine::UIWidget* widget = button->gameObject().GetComponent<engine::UIWidget>();
+            const engine::UIRoot* root = widget != nullptr ? widget->root() : nullptr;
+            if (widget == nullptr || root == nullptr) {
+                Fail(step, "the widget is not under a UI root");
+                return true;
+            }
+            point = root->UIToScreen(widget->rootRect().center());
+        }
+        engine::Input::PointerDown(point);
+        m_Releasing = true;
+        m_ReleaseBack = false;
+        m_ReleaseAt = point;
+    } else if (step.verb == "drag") {
+        m_Dragging = true;
+        m_DragFrom = at;
+        const float scale = static_cast<float>(engine::Screen::height()) / engine::UIRoot::kDesignHeight;
+        m_DragBy = glm::vec2(step.numbers[2], step.numbers[3]) * scale;
+        m_DragLength = step.numbers[4];
+        m_DragTime = 0.0;
+        engine::Input::PointerDown(at);
+    } else if (step.verb == "back") {
+        engine::Input::BackKeyDown();
+        m_Releasing = true;
+        m_ReleaseBack = true;
+    } else if (step.verb == "screenshot") {
+        if (screenshotDir.empty()) {
+            Fail(step, "no --screenshot-dir given");
+        } else if (!screenshot || !screenshot((screenshotDir / (step.name + ".png")).string())) {
+            Fail(step, "nothing to draw on");
+        }
+    } else {
+        Expect(step);
+    }
+    return true;
+}
+
+void ScenarioScript::BeforeFrame(const ScreenshotFn& screenshot, const std::filesystem::path& screenshotDir) {
+    if (m_Releasing) {
+        if (m_ReleaseBack) {
+            engine::Input::BackKeyUp();
+        } else {
+            engine::Input::PointerUp(m_ReleaseAt);
+        }
+        m_Releasing = false;
+        return;  // the next step starts after the release
+    }
+    if (m_Dragging) {
+        m_DragTime += engine::Time::unscaledDeltaTime();
+        const float t =
+            m_DragLength > 0.0 ? static_cast<float>(std::min(1.0, m_DragTime / m_DragLength)) : 1.0f;
+        engine::Input::PointerMove(m_DragFrom + m_DragBy * t);
+        if (t < 1.0f) {
+            return;
+        }
+        m_Releasing = true;
+        m_ReleaseBack = false;
+        m_ReleaseAt = m_DragFrom + m_DragBy;
+        m_Dragging = false;
+        return;
+    }
+    while (m_Next < m_Steps.size()) {
+        Step& step = m_Steps[m_Next];
+        if (!Run(step, screenshot, screenshotDir)) {
+            return;
+        }
+        ++m_Next;
+        if (m_Releasing || m_Dragging || step.verb == "screenshot" || step.verb == "press" ||
+            step.verb == "release") {
+            return;  // one touch event per frame, and a shot is the frame that follows
+        }
+    }
+}
+
+}  // namespace test

@@ -1,0 +1,76 @@
+// ScenarioScript: a text file of steps played against the running game, one step per line: waits,
+// touches and the back key in the 720 x 1280 design frame, screenshots, and expectations about the
+// menus, dialogs, labels, the save and the game state. Lines starting with '#' are comments.
+//
+//   wait S | wait-real S | press X Y | release X Y | tap X Y | drag X Y DX DY S | back
+//   tap-named NAME | screenshot NAME
+//   expect menu NAME | expect dialog NAME|none | expect label NAME TEXT | expect save KEY VALUE
+//   expect state UI|GAME | expect passed N (walls the runner has passed in this run)
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace test {
+
+class ScenarioScript {
+public:
+    struct Step {
+        int line = 0;
+        std::string verb;            // "wait", "tap", "expect menu", ...
+        std::vector<float> numbers;  // the numeric arguments
+        std::string name;            // NAME, KEY, or the expected menu/dialog/state
+        std::string text;            // TEXT of expect label, VALUE of expect save
+    };
+    // Asks the app to draw the coming frame into this PNG file; false when it cannot draw.
+    using ScreenshotFn = std::function<bool(const std::string& path)>;
+
+    // Reads and checks a script; nothing, with "FILE:LINE: reason" in `error`, when a line is bad.
+    static std::optional<ScenarioScript> Load(const std::filesystem::path& file, std::string* error);
+    static std::optional<ScenarioScript> Parse(std::string_view text, std::string source, std::string* error);
+
+    // Before each frame: runs the steps due now and feeds this frame's input. Screenshots go into
+    // `screenshotDir` (a screenshot step without one fails).
+    void BeforeFrame(const ScreenshotFn& screenshot, const std::filesystem::path& screenshotDir);
+
+    bool done() const { return m_Next >= m_Steps.size() && !m_Releasing && !m_Dragging; }
+    const std::vector<Step>& steps() const { return m_Steps; }
+    // "FILE:LINE: <step> — <what was found>" for every expectation or action that did not hold.
+    const std::vector<std::string>& failures() const { return m_Failures; }
+
+    // The design frame point (top left origin, +y down) in screen pixels, through the scene's UI root
+    // when there is one.
+    static glm::vec2 DesignToScreen(glm::vec2 design);
+
+private:
+    // Runs one step; false when it has to wait for a later frame.
+    bool Run(Step& step, const ScreenshotFn& screenshot, const std::filesystem::path& screenshotDir);
+    void Fail(const Step& step, const std::string& what);
+    void Expect(const Step& step);
+
+    std::string m_Source;
+    std::vector<Step> m_Steps;
+    size_t m_Next = 0;
+    bool m_Waiting = false;
+    double m_WaitLeft = 0.0;
+    bool m_WaitReal = false;
+    // A tap or the back key is released the frame after it went down.
+    bool m_Releasing = false;
+    bool m_ReleaseBack = false;
+    glm::vec2 m_ReleaseAt{0.0f};
+    // A drag in progress.
+    bool m_Dragging = false;
+    glm::vec2 m_DragFrom{0.0f};
+    glm::vec2 m_DragBy{0.0f};
+    double m_DragLength = 0.0;
+    double m_DragTime = 0.0;
+    std::vector<std::string> m_Failures;
+};
+
+}  // namespace test

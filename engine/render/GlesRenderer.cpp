@@ -278,7 +278,8 @@ struct GlesRenderer::Device {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
         dummyShadow = MakeDepthTexture(1);
-        const std::string depthVertex = std::string(kVertexPrelude) + kDepthVertex;
+        std::string depthVertex(kVertexPrelude);
+        depthVertex += kDepthVertex;
         depth.program = LinkProgram(depthVertex, kDepthFragment, "shadow depth");
         depth.failed = !depth.program;
         if (depth.program) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "apps/common/GameBoot.h"
-#include "bench/BenchApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -21,6 +20,7 @@
 #include "game/platform/QualityManager.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
+#include "tests/support/HeadlessApp.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ struct LevelUnderWay {
 };
 
 void Measure(benchmark::State& state, bool draw, bool gles) {
-    if (gles && !bench::HasGl()) {
+    if (gles && !test::HasGl()) {
         state.SkipWithError("no GL ES context");
         return;
     }

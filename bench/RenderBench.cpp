@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchApp.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
@@ -19,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
@@ -100,7 +100,7 @@ struct RunScene {
 template <class R>
 void RenderRun(benchmark::State& state) {
     const bool gl = std::is_same_v<R, engine::GlesRenderer>;
-    if (gl && !bench::HasGl()) {
+    if (gl && !test::HasGl()) {
         state.SkipWithError("no GL ES context");
         return;
     }

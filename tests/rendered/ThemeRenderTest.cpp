@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "apps/common/GameBoot.h"
-#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
+#include "tests/support/HeadlessApp.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -25,14 +25,8 @@ Rgb RoadPixel(const std::vector<uint8_t>& rgb, int width) {
 
 TEST(ThemeRenderTest, SnowLevelsAreDrawnInTheSnowLook) {
     engine::LogCapture quiet;
-    engine::ApplicationDef def;
-    def.headless = true;
-    def.windowWidth = 720;
-    def.windowHeight = 1280;
-    std::string error;
-    auto app = engine::Application::Create(def, &error);
-    if (!app || !app->HasGl()) {
-        GTEST_SKIP() << "no GL ES context here: " << error;
+    if (!test::HasGl()) {
+        GTEST_SKIP() << "no GL ES context here";
     }
     struct Case {
         int level;

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
+#include "tests/support/HeadlessApp.h"
 
 namespace {
 
@@ -49,14 +49,8 @@ bool Near(glm::ivec3 c, glm::ivec3 want, int tolerance = 12) {
 
 TEST(UIRenderTest, ASlicedSpriteAndALabelAreDrawnOverTheScene) {
     engine::LogCapture quiet;
-    engine::ApplicationDef def;
-    def.headless = true;
-    def.windowWidth = 720;
-    def.windowHeight = 1280;
-    std::string error;
-    auto app = engine::Application::Create(def, &error);
-    if (!app || !app->HasGl()) {
-        GTEST_SKIP() << "no GL ES context here: " << error;
+    if (!test::HasGl()) {
+        GTEST_SKIP() << "no GL ES context here";
     }
     engine::Screen::SetSize(720, 1280);
     engine::Scene scene;

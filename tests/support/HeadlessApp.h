@@ -1,5 +1,5 @@
-// The benchmarks' shared headless GL surface at the 720 x 1280 design frame, made once per process;
-// empty when no GL ES context can be had (the GL benchmarks then skip).
+// A headless GL surface at the 720 x 1280 design frame, made once per process and shared by the
+// rendered tests and the benchmarks; empty when no GL ES context can be had (they then skip).
 #pragma once
 
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include "engine/app/Application.h"
 
-namespace bench {
+namespace test {
 
 inline std::optional<engine::Application>& HeadlessApp() {
     static std::optional<engine::Application> app = [] {
@@ -29,4 +29,4 @@ inline bool HasGl() {
     return HeadlessApp() && HeadlessApp()->HasGl();
 }
 
-}  // namespace bench
+}  // namespace test

@@ -66,6 +66,22 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+// The value of a row whose kind and value stand in the given columns; nothing when they disagree.
+std::optional<PreferenceStore::Value> RowValue(sqlite3_stmt* statement, int kindColumn, int valueColumn) {
+    const int kind = sqlite3_column_int(statement, kindColumn);
+    const int type = sqlite3_column_type(statement, valueColumn);
+    if (kind == kKindInt && type == SQLITE_INTEGER) {
+        return PreferenceStore::Value{static_cast<int64_t>(sqlite3_column_int64(statement, valueColumn))};
+    }
+    if (kind == kKindFloat && type == SQLITE_FLOAT) {
+        return PreferenceStore::Value{sqlite3_column_double(statement, valueColumn)};
+    }
+    if (kind == kKindText && type == SQLITE_TEXT) {
+        return PreferenceStore::Value{ColumnText(statement, valueColumn)};
+    }
+    return std::nullopt;
+}
+
 bool IsDamageCode(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -332,40 +348,16 @@ bool PreferenceStore::RunKeyed(sqlite3_stmt* statement, std::string_view key, co
     return rc == SQLITE_ROW;
 }
 
-template <class Read>
-bool PreferenceStore::ReadValue(std::string_view key, int kind, int columnType, Read&& read) const {
-    sqlite3_stmt* statement = m_Get.get();
-    if (statement == nullptr) {
-        return false;
-    }
-    StatementUse use(statement);
-    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) {
-        return false;
-    }
-    if (sqlite3_column_int(statement, 0) != kind || sqlite3_column_type(statement, 1) != columnType) {
-        return false;
-    }
-    return read(statement);
-}
-
 const PreferenceStore::Value* PreferenceStore::Cached(std::string_view key) const {
     auto it = m_Cache.find(key);
     if (it == m_Cache.end()) {
         std::optional<Value> value;
-        auto keep = [&value](Value v) {
-            value = std::move(v);
-            return true;
-        };
-        ReadValue(
-            key, kKindInt, SQLITE_INTEGER,
-            [&](sqlite3_stmt* st) { return keep(static_cast<int64_t>(sqlite3_column_int64(st, 1))); }) ||
-            ReadValue(key, kKindFloat, SQLITE_FLOAT,
-                      [&](sqlite3_stmt* st) { return keep(sqlite3_column_double(st, 1)); }) ||
-            ReadValue(key, kKindText, SQLITE_TEXT, [&](sqlite3_stmt* st) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                return keep(std::string(text ? text : "",
-                                        text ? static_cast<size_t>(sqlite3_column_bytes(st, 1)) : 0));
-            });
+        if (sqlite3_stmt* statement = m_Get.get()) {
+            StatementUse use(statement);
+            if (BindText(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+                value = RowValue(statement, 0, 1);
+            }
+        }
         it = m_Cache.emplace(std::string(key), std::move(value)).first;
     }
     return it->second ? &*it->second : nullptr;
@@ -498,16 +490,8 @@ std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::All
     StatementUse use(statement);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::string key = ColumnText(statement, 0);
-        const int kind = sqlite3_column_int(statement, 1);
-        const int type = sqlite3_column_type(statement, 2);
-        if (kind == kKindInt && type == SQLITE_INTEGER) {
-            entries.emplace_back(std::move(key),
-                                 Value{static_cast<int64_t>(sqlite3_column_int64(statement, 2))});
-        } else if (kind == kKindFloat && type == SQLITE_FLOAT) {
-            entries.emplace_back(std::move(key), Value{sqlite3_column_double(statement, 2)});
-        } else if (kind == kKindText && type == SQLITE_TEXT) {
-            entries.emplace_back(std::move(key), Value{ColumnText(statement, 2)});
+        if (std::optional<Value> value = RowValue(statement, 1, 2)) {
+            entries.emplace_back(ColumnText(statement, 0), std::move(*value));
         }
     }
     if (rc != SQLITE_DONE) {

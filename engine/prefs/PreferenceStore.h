@@ -56,10 +56,6 @@ public:
     std::string IntegrityCheck() const;
 
 private:
-    // Looks `key` up; when it holds a value of `kind` stored as SQLite type `columnType`, calls
-    // read(statement) with the value in column 1 and returns its answer; false otherwise.
-    template <class Read>
-    bool ReadValue(std::string_view key, int kind, int columnType, Read&& read) const;
     // The value under `key` (null when the key is missing), read from the file once.
     const Value* Cached(std::string_view key) const;
 

@@ -148,32 +148,29 @@ bool UIAtlas::AddTriangleIcon(std::string_view name, int size, glm::vec4 colour)
         name, size, size, [poly](float x, float y) { return PolygonCoverage(poly, x, y); }, colour);
 }
 
-bool UIAtlas::AddCheckIcon(std::string_view name, int size, glm::vec4 colour) {
+// An icon of two strokes of width 0.14 x size, each between two points given in fractions of the size.
+bool UIAtlas::AddStrokes(std::string_view name, int size, glm::vec4 colour, glm::vec4 first,
+                         glm::vec4 second) {
     const float s = static_cast<float>(size);
     const float half = s * 0.07f;
     return AddShape(
         name, size, size,
         [=](float x, float y) {
             const glm::vec2 p(x, y);
-            const float d = std::min(SegmentDistance(p, {s * 0.18f, s * 0.52f}, {s * 0.42f, s * 0.76f}),
-                                     SegmentDistance(p, {s * 0.42f, s * 0.76f}, {s * 0.84f, s * 0.26f}));
+            const float d = std::min(
+                SegmentDistance(p, glm::vec2(first.x, first.y) * s, glm::vec2(first.z, first.w) * s),
+                SegmentDistance(p, glm::vec2(second.x, second.y) * s, glm::vec2(second.z, second.w) * s));
             return Coverage(d - half);
         },
         colour);
 }
 
+bool UIAtlas::AddCheckIcon(std::string_view name, int size, glm::vec4 colour) {
+    return AddStrokes(name, size, colour, {0.18f, 0.52f, 0.42f, 0.76f}, {0.42f, 0.76f, 0.84f, 0.26f});
+}
+
 bool UIAtlas::AddCrossIcon(std::string_view name, int size, glm::vec4 colour) {
-    const float s = static_cast<float>(size);
-    const float half = s * 0.07f;
-    return AddShape(
-        name, size, size,
-        [=](float x, float y) {
-            const glm::vec2 p(x, y);
-            const float d = std::min(SegmentDistance(p, {s * 0.22f, s * 0.22f}, {s * 0.78f, s * 0.78f}),
-                                     SegmentDistance(p, {s * 0.78f, s * 0.22f}, {s * 0.22f, s * 0.78f}));
-            return Coverage(d - half);
-        },
-        colour);
+    return AddStrokes(name, size, colour, {0.22f, 0.22f, 0.78f, 0.78f}, {0.78f, 0.22f, 0.22f, 0.78f});
 }
 
 bool UIAtlas::AddStarIcon(std::string_view name, int size, glm::vec4 colour) {

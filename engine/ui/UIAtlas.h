@@ -77,6 +77,8 @@ public:
     static std::shared_ptr<UIAtlas> Default();
 
 private:
+    // Two strokes (x0, y0, x1, y1 each, in fractions of the size): the check and the cross.
+    bool AddStrokes(std::string_view name, int size, glm::vec4 colour, glm::vec4 first, glm::vec4 second);
     struct Pending {
         std::vector<uint8_t> rgba;
     };

@@ -216,11 +216,7 @@ engine::Routine Hole::HoleAnim() {
     if (GameCamera* camera = GameCamera::Instance) {
         camera->StartRoutine(camera->ShakePhone(n));
     }
-    if (AudioManager* audio = AudioManager::Instance) {
-        audio->PlaySound(SoundIds::Game_slide);
-    }
+    AudioManager::Play(SoundIds::Game_slide);
     co_await engine::Seconds{static_cast<float>(n) * kShakeStep};
-    if (AudioManager* audio = AudioManager::Instance) {
-        audio->StopSound(SoundIds::Game_slide);
-    }
+    AudioManager::Stop(SoundIds::Game_slide);
 }

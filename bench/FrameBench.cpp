@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/common/GameBoot.h"
+#include "bench/BenchBoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -33,13 +34,7 @@ struct LevelUnderWay {
     std::optional<GameBoot> game;
 
     explicit LevelUnderWay(bool gles) {
-        Platform::ResetForTests();
-        QualityManager::Reset();
-        GameBootDef def;
-        def.store = &store;
-        def.tablesDir = CONTOUR_BENCH_CONTENT_DIR;
-        def.layoutsDir = std::filesystem::path(CONTOUR_BENCH_CONTENT_DIR).parent_path() / "paragraphs";
-        def.quality = "High";
+        GameBootDef def = bench::BootDef(store, "High");
         def.gles = gles;
         LocalDataManager::SetLocalData(LocalDataType::Level, 3);
         game.emplace(def);

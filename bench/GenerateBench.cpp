@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "apps/common/GameBoot.h"
+#include "bench/BenchBoot.h"
 #include "content/track/TrackContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -25,15 +26,8 @@ namespace {
 class Game {
 public:
     Game() : m_Store(engine::PreferenceStore::OpenInMemory()) {
-        Platform::ResetForTests();
-        QualityManager::Reset();
         content::TrackContent::Register();
-        GameBootDef def;
-        def.store = &m_Store;
-        def.tablesDir = CONTOUR_BENCH_CONTENT_DIR;
-        def.layoutsDir = std::filesystem::path(CONTOUR_BENCH_CONTENT_DIR).parent_path() / "paragraphs";
-        def.quality = "Medium";
-        m_Boot = std::make_unique<GameBoot>(def);
+        m_Boot = std::make_unique<GameBoot>(bench::BootDef(m_Store, "Medium"));
         m_Boot->scene().Tick(1.0f / 60.0f);  // start-up: tables, pools, the first track
     }
     WorldGenerator& world() { return *GameManager::Instance->worldGenerator; }

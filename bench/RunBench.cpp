@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "apps/common/GameBoot.h"
+#include "bench/BenchBoot.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -27,14 +28,7 @@ constexpr float kDt = 1.0f / 60.0f;
 void BM_RunFrame(benchmark::State& state) {
     engine::LogCapture quiet;
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
-    Platform::ResetForTests();
-    QualityManager::Reset();
-    GameBootDef def;
-    def.store = &store;
-    def.tablesDir = CONTOUR_BENCH_CONTENT_DIR;
-    def.layoutsDir = std::filesystem::path(CONTOUR_BENCH_CONTENT_DIR).parent_path() / "paragraphs";
-    def.quality = "High";
-    std::optional<GameBoot> game(def);
+    std::optional<GameBoot> game(bench::BootDef(store, "High"));
     LocalDataManager::SetLocalData(LocalDataType::Level, static_cast<int>(state.range(0)));
     engine::Screen::SetDrawing(false);
     test::RunBot bot(test::RunBot::Mode::Perfect, 1, 1 << 30);

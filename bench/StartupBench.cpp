@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "apps/common/GameBoot.h"
+#include "bench/BenchBoot.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -18,14 +19,8 @@ namespace {
 // and the first track).
 void StartOnce(engine::Application* app) {
     auto store = engine::PreferenceStore::OpenInMemory();
-    Platform::ResetForTests();
-    QualityManager::Reset();
-    GameBootDef def;
-    def.store = &store;
-    def.tablesDir = CONTOUR_BENCH_CONTENT_DIR;
-    def.layoutsDir = std::filesystem::path(CONTOUR_BENCH_CONTENT_DIR).parent_path() / "paragraphs";
     {
-        GameBoot game(def);
+        GameBoot game(bench::BootDef(store));
         game.scene().Tick(1.0f / 60.0f);
         if (app != nullptr) {
             app->Run(game.scene());  // one presented frame (maxFrames = 1)

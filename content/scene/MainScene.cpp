@@ -24,7 +24,6 @@
 #include "game/track/CacheManager.h"
 #include "game/track/WorldGenerator.h"
 #include "game/ui/helpers/UIRootExtend.h"
-#include "game/ui/screens/HandItem.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace content {
@@ -120,9 +119,7 @@ void BuildShell(engine::GameObject& root) {
     root.CreateChild("box")->AddComponent<engine::UIEventListener>()->depth = -100;
     root.CreateChild("popup");
     // The four menus come from "UI/Menu/<Name>", made by the shell on its first frame.
-    engine::GameObject* hand = root.CreateChild("HandItem");
-    hand->AddComponent<HandItem>();
-    hand->SetActive(false);
+    UiTemplates::BuildHandItem(*root.CreateChild("HandItem"));
     UiTemplates::BuildCurtain(*root.CreateChild("ChangeUI"));
     root.AddComponent<ShellManager>();
 }

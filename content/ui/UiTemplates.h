@@ -18,6 +18,8 @@ public:
     static void Register();
     // Builds the curtain (a ChangeUI with its two panels) on an object, for a scene that places it.
     static void BuildCurtain(engine::GameObject& root);
+    // Builds the tutorial hand on an object, for the scene's shell.
+    static void BuildHandItem(engine::GameObject& root);
 
     static constexpr std::string_view kCurtainPath = "UI/ChangeUI";
     static constexpr std::array<std::string_view, 10> kDialogNames = {

@@ -222,6 +222,8 @@ void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
                         ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
                          (event.key.keysym.mod & KMOD_ALT) != 0))) {
                 ToggleFullscreen();
+            } else if (down && event.key.repeat == 0 && code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+                Input::LetterKeyDown(static_cast<char>('A' + (code - SDL_SCANCODE_A)));
             } else if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
                 const int dir = code == SDL_SCANCODE_LEFT ? -1 : 1;
                 if (down) {

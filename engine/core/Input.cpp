@@ -7,6 +7,7 @@ void Input::BeginFrame() {
     s_Released = false;
     s_BackDown = false;
     s_BackUp = false;
+    s_LettersDown = 0;
     s_LastPosition = s_Position;
 }
 
@@ -36,7 +37,31 @@ void Input::BackKeyUp() {
     s_BackUp = true;
 }
 
+namespace {
+int LetterIndex(char letter) {
+    if (letter >= 'a' && letter <= 'z') {
+        return letter - 'a';
+    }
+    if (letter >= 'A' && letter <= 'Z') {
+        return letter - 'A';
+    }
+    return -1;
+}
+}  // namespace
+
+void Input::LetterKeyDown(char letter) {
+    if (const int i = LetterIndex(letter); i >= 0) {
+        s_LettersDown |= 1u << i;
+    }
+}
+
+bool Input::GetKeyDown(char letter) {
+    const int i = LetterIndex(letter);
+    return i >= 0 && (s_LettersDown & (1u << i)) != 0;
+}
+
 void Input::Reset() {
+    s_LettersDown = 0;
     s_Held = s_Pressed = s_Released = s_BackDown = s_BackUp = false;
     s_Position = s_LastPosition = glm::vec2(0.0f);
 }

@@ -3,6 +3,8 @@
 // Positions are in screen pixels, origin at the top left.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -16,6 +18,8 @@ public:
     static void PointerUp(glm::vec2 position);
     static void BackKeyDown();
     static void BackKeyUp();
+    // A letter key ('A' to 'Z', either case) went down; other characters are ignored.
+    static void LetterKeyDown(char letter);
     static void Reset();
 
     // Read by the game.
@@ -27,6 +31,8 @@ public:
     static glm::vec2 pointerDelta() { return s_Position - s_LastPosition; }
     static bool backKeyDown() { return s_BackDown; }
     static bool backKeyUp() { return s_BackUp; }
+    // Whether the letter key went down this frame (development shortcuts; phones have no keyboard).
+    static bool GetKeyDown(char letter);
 
 private:
     static inline bool s_Held = false;
@@ -36,6 +42,7 @@ private:
     static inline glm::vec2 s_LastPosition{0.0f};
     static inline bool s_BackDown = false;
     static inline bool s_BackUp = false;
+    static inline uint32_t s_LettersDown = 0;  // bit i: letter 'A' + i
 };
 
 }  // namespace engine

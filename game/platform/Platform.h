@@ -33,6 +33,10 @@ public:
     static int bonusCount;
     static std::string bonusTime;
 
+    // The game behaves as in the desktop editor (development: videos always offered and granted at
+    // once where the screens allow it). Set by the app from its command line.
+    static inline bool isEditor = false;
+
     // Registers the host (null: none). The app owns it and keeps it alive while it is registered.
     static void SetHost(engine::Host* host);
     // Where SetNotificationAlarm reads the local hour of day (0-23); null restores the clock.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
@@ -86,6 +87,10 @@ void ShellManager::OnDestroy() {
 
 void ShellManager::Update() {
     BackKeyManager::Instance().CheckBackKey();
+    // Development shortcut on a desktop keyboard: the result dialog at once.
+    if (engine::Input::GetKeyDown('A')) {
+        ShowDialogResult(false);
+    }
 }
 
 void ShellManager::Init() {
@@ -233,10 +238,6 @@ engine::GameObject* ShellManager::InstantiateDialog(std::string_view name) {
     engine::GameObject* obj = engine::Instantiate(prefab, parent);
     InitPopupObj(obj, parent);
     return obj;
-}
-
-void ShellManager::ShowDialogExit() {
-    ShowDialog<UIDialog>("DialogExit");
 }
 
 void ShellManager::InitPopupObj(engine::GameObject* obj, engine::GameObject* parent) {

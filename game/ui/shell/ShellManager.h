@@ -107,9 +107,16 @@ public:
         return dialog;
     }
 
-    // The exit question over the start menu. Until the query dialog's screen exists the template's own
-    // UIDialog carries it: shown, and closed by its button or the back key.
+    // The dialogs around a run (ShellManagerRunDialogs.cpp): each creates its template's instance,
+    // configures it and shows it.
+    void ShowDialogPause(std::function<void()> action);
     void ShowDialogExit();
+    void ShowDialogQuitGame(std::function<void()> action);
+    void ShowDialogRate();
+    void ShowDialogLikeGame();
+    void ShowDialogThanks();
+    // The card dialog (ShellManagerResult.cpp, with the result and reward dialogs below).
+    void ShowDialogOpenCard();
 
     // The input surface's handlers: a press on the free screen enters the run (or resumes a waiting
     // retry); a drag shapes the runner's pose. dir is the movement since the previous drag event.

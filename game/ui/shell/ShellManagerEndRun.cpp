@@ -27,7 +27,7 @@ void ShellManager::ShowResult() {
     const GameManager* game = GameManager::Instance;
     if (game != nullptr && game->IsSnowScene(true)) {
         ShowDialogResult(true);
-    } else if (game != nullptr && game->IsAdReward() && Platform::IsVideoAdsReady()) {
+    } else if (game != nullptr && game->IsAdReward() && (Platform::isEditor || Platform::IsVideoAdsReady())) {
         ShowDialogReward();
     } else {
         ShowDialogResult(false);
@@ -40,20 +40,6 @@ void ShellManager::ShowDialogLoseDelay(std::function<void()> m_action) {
         hud->HideAll();
     }
     Invoke("ShowDialogLose", 1.0f, [this] { ShowDialogLose(); });
-}
-
-void ShellManager::ShowDialogLose() {
-    CancelInvoke();  // a pending win dialog never follows a lose dialog
-    ReturnToStartWithoutDialog(true);
-}
-
-void ShellManager::ShowDialogResult(bool /*isCoin*/) {
-    ReturnToStartWithoutDialog(false);
-}
-
-void ShellManager::ShowDialogReward() {
-    // The reward dialog hands over to the result dialog when it closes.
-    ShowDialogResult(false);
 }
 
 void ShellManager::StopAll() {

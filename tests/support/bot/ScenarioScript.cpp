@@ -1,5 +1,6 @@
 #include "tests/support/bot/ScenarioScript.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -33,11 +34,13 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"wait", 1, false, false},       {"wait-real", 1, false, false},    {"press", 2, false, false},
-    {"release", 2, false, false},    {"tap", 2, false, false},          {"drag", 5, false, false},
-    {"back", 0, false, false},       {"tap-named", 0, true, false},     {"screenshot", 0, true, false},
-    {"expect menu", 0, true, false}, {"expect dialog", 0, true, false}, {"expect label", 0, true, true},
-    {"expect save", 0, true, true},  {"expect state", 0, true, false},  {"expect passed", 0, true, false},
+    {"wait", 1, false, false},        {"wait-real", 1, false, false},    {"press", 2, false, false},
+    {"release", 2, false, false},     {"tap", 2, false, false},          {"drag", 5, false, false},
+    {"back", 0, false, false},        {"tap-named", 0, true, false},     {"screenshot", 0, true, false},
+    {"expect menu", 0, true, false},  {"expect dialog", 0, true, false}, {"expect label", 0, true, true},
+    {"expect save", 0, true, true},   {"expect state", 0, true, false},  {"expect passed", 0, true, false},
+    {"expect shown", 0, true, false}, {"expect hidden", 0, true, false}, {"key", 0, true, false},
+    {"enter-menu", 0, true, false},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -79,6 +82,16 @@ engine::Scene* ActiveScene() {
     return engine::Scene::Active();
 }
 
+// The menu slot of a menu's name ("StartMenu"), or Max.
+E_MenuType MenuTypeOf(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(E_MenuType::Max); ++i) {
+        if (name == ShellManager::MenuName(static_cast<E_MenuType>(i))) {
+            return static_cast<E_MenuType>(i);
+        }
+    }
+    return E_MenuType::Max;
+}
+
 template <class T>
 T* FindActive(std::string_view name) {
     engine::Scene* scene = ActiveScene();
@@ -95,6 +108,22 @@ T* FindActive(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+// Whether an object named `name` is active in the hierarchy under obj (obj included).
+bool AnyShown(const engine::GameObject& obj, std::string_view name) {
+    if (!obj.activeInHierarchy()) {
+        return false;
+    }
+    if (BaseName(obj) == name) {
+        return true;
+    }
+    for (size_t i = 0; i < obj.childCount(); ++i) {
+        if (AnyShown(*obj.GetChild(i), name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -177,6 +206,13 @@ std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::
         if (verb == "expect state" && step.name != "UI" && step.name != "GAME") {
             return fail("'expect state' takes UI or GAME");
         }
+        if (verb == "key" &&
+            (step.name.size() != 1 || std::isalpha(static_cast<unsigned char>(step.name[0])) == 0)) {
+            return fail("'key' takes one letter");
+        }
+        if (verb == "enter-menu" && MenuTypeOf(step.name) == E_MenuType::Max) {
+            return fail(fmt::format("'enter-menu': no menu is named '{}'", step.name));
+        }
         script.m_Steps.push_back(std::move(step));
     }
     return script;
@@ -240,6 +276,16 @@ void ScenarioScript::Expect(const Step& step) {
         if (actual != step.name) {
             Fail(step, "walls passed: " + actual);
         }
+    } else if (step.verb == "expect shown" || step.verb == "expect hidden") {
+        bool shown = false;
+        if (engine::Scene* scene = ActiveScene()) {
+            for (size_t i = 0; i < scene->rootCount() && !shown; ++i) {
+                shown = AnyShown(*scene->GetRoot(i), step.name);
+            }
+        }
+        if (shown != (step.verb == "expect shown")) {
+            Fail(step, shown ? "an object of that name is shown" : "no object of that name is shown");
+        }
     } else if (step.verb == "expect state") {
         const GameManager* manager = GameManager::Instance;
         const std::string actual = manager == nullptr                               ? "none"
@@ -302,6 +348,14 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
         engine::Input::BackKeyDown();
         m_Releasing = true;
         m_ReleaseBack = true;
+    } else if (step.verb == "key") {
+        engine::Input::LetterKeyDown(step.name[0]);
+    } else if (step.verb == "enter-menu") {
+        if (ShellManager* shell = ShellManager::Instance) {
+            shell->SetActiveMenu(MenuTypeOf(step.name));
+        } else {
+            Fail(step, "there is no shell");
+        }
     } else if (step.verb == "screenshot") {
         if (screenshotDir.empty()) {
             Fail(step, "no --screenshot-dir given");

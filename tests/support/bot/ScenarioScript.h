@@ -6,6 +6,9 @@
 //   tap-named NAME | screenshot NAME
 //   expect menu NAME | expect dialog NAME|none | expect label NAME TEXT | expect save KEY VALUE
 //   expect state UI|GAME | expect passed N (walls the runner has passed in this run)
+//   expect shown NAME | expect hidden NAME (some object of that name is / none is active)
+//   key LETTER (a keyboard letter goes down: the desktop's development shortcuts)
+//   enter-menu NAME (the shell enters that menu directly, for menus no screen leads to)
 #pragma once
 
 #include <filesystem>

@@ -1,0 +1,106 @@
+// UiKit: the pieces every screen template is made of: the animated root a controller brings in and out,
+// sprites and labels from the shared atlas and fonts, buttons that run their action behind the shell's
+// click throttle, and the standard dialog frame.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/UISprite.h"
+#include "game/ui/helpers/UIContainer.h"
+#include "game/ui/shell/ShellMenu.h"
+
+namespace engine {
+class UILabel;
+class UIBoxCollider;
+}  // namespace engine
+
+namespace content::ui {
+
+// Panel depths: menus under dialogs, the curtain over everything.
+constexpr int kMenuDepth = 0;
+constexpr int kDialogDepth = 10;
+constexpr int kCurtainDepth = 100;
+
+// Bring-in group 2 and dismiss group 1, both Once, as the controller expects.
+constexpr int kBringIn = 2;
+constexpr int kDismiss = 1;
+
+// The palette the screens share.
+namespace colour {
+constexpr glm::vec4 kInk{0.2f, 0.2f, 0.3f, 1.0f};
+constexpr glm::vec4 kPaper{1.0f, 0.97f, 0.92f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kGreen{0.30f, 0.78f, 0.35f, 1.0f};
+constexpr glm::vec4 kOrange{1.0f, 0.62f, 0.15f, 1.0f};
+constexpr glm::vec4 kRed{0.9f, 0.35f, 0.3f, 1.0f};
+constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
+constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
+}  // namespace colour
+
+// An alpha or scale tween in `group`, on real time (dialogs open over a paused game).
+void AddFade(engine::GameObject& obj, int group, float from, float to, float seconds);
+void AddPop(engine::GameObject& obj, int group, float from, float to, float seconds);
+
+// The root every menu and dialog shares: a panel that fades in and out under its controller.
+// `withChildren`: the controller also plays the children's tweens and switches their colliders.
+ControlStateController* AnimatedRoot(engine::GameObject& root, int depth, bool withChildren);
+
+engine::UISprite* Sprite(engine::GameObject& obj, std::string_view sprite, int w, int h, glm::vec4 colour,
+                         int depth, engine::UISpriteType type = engine::UISpriteType::Sliced);
+engine::UILabel* Label(engine::GameObject& obj, std::string_view text, int fontSize, int w, int h,
+                       glm::vec4 colour, int depth, bool bold = false);
+
+// A button named after the action it runs: a child of `parent` at `position` with a background
+// sprite and a collider; a click that the shell's throttle accepts runs `action`.
+engine::GameObject* Button(engine::GameObject& parent, std::string_view name, glm::vec3 position, int w,
+                           int h, std::string_view sprite, glm::vec4 colour, int depth,
+                           std::function<void()> action);
+// The same with a caption centred on it.
+engine::GameObject* TextButton(engine::GameObject& parent, std::string_view name, glm::vec3 position, int w,
+                               int h, glm::vec4 colour, int depth, std::string_view caption, int fontSize,
+                               std::function<void()> action);
+
+// An action that calls target->method() while the target lives (templates bind buttons with it).
+template <class T>
+std::function<void()> Call(T* target, void (T::*method)()) {
+    engine::Ref<T> ref(target);
+    return [ref, method] {
+        if (T* t = ref.Get()) {
+            (t->*method)();
+        }
+    };
+}
+
+// The standard dialog: dimmed full screen that takes the touches below, a panel of w x h that pops in
+// and out, a title at its top and, when `closeButton`, a round "CloseAction" button at its top right
+// that runs the dialog's CloseAction. The dialog component itself is added by the caller.
+struct DialogFrame {
+    ControlStateController* controller = nullptr;
+    engine::GameObject* panel = nullptr;
+    engine::UILabel* title = nullptr;
+    engine::GameObject* close = nullptr;
+};
+DialogFrame BuildDialogFrame(engine::GameObject& root, int w, int h, std::string_view title,
+                             bool closeButton);
+
+// A menu's frame: the animated root, the menu component with its controller, and the content root
+// "rootObj" sized to the visible frame, which is returned.
+template <class Menu>
+engine::GameObject* BuildMenuFrame(engine::GameObject& root, Menu** menuOut = nullptr) {
+    ControlStateController* controller = AnimatedRoot(root, kMenuDepth, false);
+    engine::GameObject* content = root.CreateChild("rootObj");
+    content->AddComponent<UIContainer>();
+    auto* menu = root.AddComponent<Menu>();
+    menu->mainController = controller;
+    if (menuOut != nullptr) {
+        *menuOut = menu;
+    }
+    return content;
+}
+
+}  // namespace content::ui

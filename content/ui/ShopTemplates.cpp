@@ -1,8 +1,9 @@
 // The shop menu, the card dialog and the gift dialog. Their screens' contents are still to come: until
-// then the menu is an empty frame and the dialogs are the standard frame with a close button.
+// then the menu holds its way back and the dialogs are the standard frame with a close button.
 #include "content/ui/UiKit.h"
 #include "content/ui/UiScreens.h"
 #include "engine/ui/UIAtlas.h"
+#include "game/ui/screens/ShopMenu.h"
 #include "game/ui/shell/UIDialog.h"
 
 namespace content::ui {
@@ -16,7 +17,13 @@ void PlainDialog(engine::GameObject& root) {
 }  // namespace
 
 void BuildShopMenu(engine::GameObject& root) {
-    BuildMenuFrame<ShellMenu>(root);
+    ShopMenu* shop = nullptr;
+    engine::GameObject* content = BuildMenuFrame<ShopMenu>(root, &shop);
+    // Top left of the visible frame, under the status bar.
+    engine::GameObject* back = Button(*content, "BackAction", glm::vec3(0.0f), 112, 112, "circle",
+                                      colour::kBlue, 5, Call(shop, &ShopMenu::BackAction));
+    Anchor(*back, engine::UIPivot::TopLeft, glm::vec2(80.0f, -100.0f));
+    Sprite(*back->CreateChild("icon"), "back", 64, 64, colour::kWhite, 6, engine::UISpriteType::Simple);
 }
 
 void BuildDialogReward(engine::GameObject& root) {

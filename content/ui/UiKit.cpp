@@ -4,6 +4,7 @@
 
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
+#include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
@@ -97,6 +98,12 @@ engine::GameObject* TextButton(engine::GameObject& parent, std::string_view name
         Button(parent, name, position, w, h, "rounded", colour, depth, std::move(action));
     Label(*button->CreateChild("caption"), caption, fontSize, w - 16, h - 8, colour::kWhite, depth + 1, true);
     return button;
+}
+
+void Anchor(engine::GameObject& obj, engine::UIPivot side, glm::vec2 offset) {
+    auto* anchor = obj.AddComponent<engine::UIAnchor>();
+    anchor->side = side;
+    anchor->offset = offset;
 }
 
 DialogFrame BuildDialogFrame(engine::GameObject& root, int w, int h, std::string_view title,

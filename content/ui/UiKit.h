@@ -65,6 +65,10 @@ engine::GameObject* TextButton(engine::GameObject& parent, std::string_view name
                                int h, glm::vec4 colour, int depth, std::string_view caption, int fontSize,
                                std::function<void()> action);
 
+// Keeps obj at `side` of the visible frame (the widget on its parent, e.g. a menu's rootObj) plus
+// `offset`, whatever the screen's shape.
+void Anchor(engine::GameObject& obj, engine::UIPivot side, glm::vec2 offset);
+
 // An action that calls target->method() while the target lives (templates bind buttons with it).
 template <class T>
 std::function<void()> Call(T* target, void (T::*method)()) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every scenario in tests/scenarios played against the game on a fresh save must pass; the runner
-# itself must fail a scenario whose expectation does not hold and refuse a script it cannot read.
+# Every scenario in tests/scenarios played against the game on a fresh save must pass (NAME.restart.txt
+# relaunches the game on the save NAME.txt left); the runner itself must fail a scenario whose
+# expectation does not hold and refuse a script it cannot read.
 #   scenario_test.sh GAME SCENARIO_DIR
 set -uo pipefail
 game=$1
@@ -10,15 +11,27 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-for file in "$scenarios"/*.txt; do
+# play FILE DATA_NAME: one launch of the game on the save in $work/DATA_NAME.
+play() {
+  local file=$1 data=$2 name
   name=$(basename "$file" .txt)
-  "$game" --headless --script "$file" --data-dir "$work/$name" --screenshot-dir "$work/$name-shots" \
+  "$game" --headless --script "$file" --data-dir "$work/$data" --screenshot-dir "$work/$name-shots" \
     --frames 20000 >"$work/$name.out" 2>"$work/$name.err"
-  status=$?
+  local status=$?
   if [ $status -eq 0 ]; then
     echo "passed: $name"
   else
     echo "FAILED: $name (exit $status)"; grep -v '^\[' "$work/$name.err" | tail -5; failures=$((failures + 1))
+  fi
+}
+
+# NAME.restart.txt, when present, is a second launch on the save NAME.txt left behind.
+for file in "$scenarios"/*.txt; do
+  case $file in *.restart.txt) continue ;; esac
+  name=$(basename "$file" .txt)
+  play "$file" "$name"
+  if [ -f "$scenarios/$name.restart.txt" ]; then
+    play "$scenarios/$name.restart.txt" "$name"
   fi
 done
 

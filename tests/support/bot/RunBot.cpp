@@ -1,6 +1,7 @@
 #include "tests/support/bot/RunBot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,18 +19,39 @@
 #include "game/flow/NormalMode.h"
 #include "game/obstacles/Door.h"
 #include "game/obstacles/Hole.h"
+#include "game/platform/Platform.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
 #include "game/track/WorldGenerator.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/support/bot/UiProbe.h"
 
 namespace test {
 namespace {
 
-// A human waits a moment on the menu before tapping.
+// A human waits a moment on the menu before tapping, and reads a dialog before answering it.
 constexpr double kMenuPause = 0.6;
+constexpr double kDialogPause = 0.8;
+// A dialog that shows none of the bot's buttons this long is answered with the back key.
+constexpr double kDialogGiveUp = 4.0;
+
+// What the bot taps on each dialog, first choice first (the lose dialog's video comes before these when
+// the bot takes videos).
+struct DialogChoice {
+    std::string_view dialog;
+    std::array<std::string_view, 3> buttons;
+};
+constexpr DialogChoice kDialogChoices[] = {
+    {"DialogResult", {"buttonContinue", "buttonAdContinue", ""}},
+    {"DialogLose", {"buttonContinue", "CloseAction", ""}},
+    {"DialogLikeGame", {"NoAction", "", ""}},
+    {"DialogThanks", {"YesAction", "CloseAction", "NoAction"}},
+    {"DialogRate", {"NoAction", "", ""}},
+    {"DialogPause", {"CloseAction", "", ""}},
+    {"DialogExit", {"NoAction", "", ""}},
+};
 // Walls count as passed this far (in path units) behind their plane; holes over their whole walkway.
 constexpr double kWallDepth = 1.0;
 // Steering aims this far inside an opening's admitted range, and stops within this much of the aim.
@@ -68,6 +90,7 @@ std::string RunBot::LevelResult::ToJson() const {
     j["falls"] = falls;
     j["perfect"] = perfect;
     j["sprints"] = sprints;
+    j["continues"] = continues;
     j["seconds"] = std::round(seconds * 100.0) / 100.0;
     return j.dump();
 }
@@ -85,8 +108,12 @@ std::optional<RunBot::Mode> RunBot::ParseMode(std::string_view name) {
     return std::nullopt;
 }
 
-RunBot::RunBot(Mode mode, uint32_t seed, int levels)
-    : m_Mode(mode), m_Trace(std::getenv("CONTOUR_BOT_TRACE") != nullptr), m_Rng(seed), m_Levels(levels) {}
+RunBot::RunBot(Mode mode, uint32_t seed, int levels, bool takeVideos)
+    : m_Mode(mode),
+      m_Trace(std::getenv("CONTOUR_BOT_TRACE") != nullptr),
+      m_Rng(seed),
+      m_Levels(levels),
+      m_TakeVideos(takeVideos) {}
 
 std::vector<RunBot::LevelResult> RunBot::TakeNewResults() {
     std::vector<LevelResult> fresh(m_Results.begin() + static_cast<std::ptrdiff_t>(m_Taken), m_Results.end());
@@ -240,6 +267,7 @@ void RunBot::BeforeFrame() {
                 m_WasCrash = m_WasRagdoll = m_WasRun = m_CrashSinceLastPass = false;
                 m_LastPassed = 0;
                 m_CoinBaseTaken = false;
+                m_VideoTaken = false;
             } else if (!InStartMenu()) {
                 m_PhaseTime = engine::Time::time();
             }
@@ -256,8 +284,71 @@ void RunBot::BeforeFrame() {
             break;
         case Phase::Judged:
             Lift();
+            if (!AnswerDialog()) {
+                // A continue by video leaves the runner waiting for a press on the free screen.
+                GameManager* manager = Manager();
+                if (manager != nullptr && manager->isRetry && ui::TopDialog() == nullptr &&
+                    engine::Time::time() - m_PhaseTime >= kMenuPause) {
+                    Tap({0.5f * ScreenWidth(), 0.75f * ScreenHeight()});
+                    ++m_Current.continues;
+                    m_Phase = Phase::Run;
+                    m_PhaseTime = engine::Time::time();
+                    m_WasCrash = m_WasRagdoll = m_CrashSinceLastPass = false;
+                }
+            }
             break;
     }
+}
+
+void RunBot::Tap(glm::vec2 at) {
+    m_Touch = at;
+    engine::Input::PointerDown(m_Touch);
+    m_Tapping = true;
+}
+
+bool RunBot::AnswerDialog() {
+    engine::GameObject* dialog = ui::TopDialog();
+    const double now = engine::Time::realtimeSinceStartup();
+    if (dialog != m_Dialog) {
+        m_Dialog = dialog;
+        m_DialogSince = now;
+    }
+    if (dialog == nullptr || now - m_DialogSince < kDialogPause) {
+        return false;
+    }
+    const std::string name = ui::BaseName(*dialog);
+    std::vector<std::string_view> choices;
+    if (name == "DialogLose" && m_TakeVideos && !m_VideoTaken && Platform::IsVideoAdsReady()) {
+        choices.push_back("RetryAction");
+    }
+    for (const DialogChoice& c : kDialogChoices) {
+        if (c.dialog == name) {
+            for (std::string_view b : c.buttons) {
+                if (!b.empty()) {
+                    choices.push_back(b);
+                }
+            }
+        }
+    }
+    for (std::string_view choice : choices) {
+        const engine::UIBoxCollider* button = ui::FindButton(choice, dialog);
+        const std::optional<glm::vec2> at = button != nullptr ? ui::TapPoint(*button) : std::nullopt;
+        if (at) {
+            if (choice == "RetryAction") {
+                m_VideoTaken = true;
+            }
+            Tap(*at);
+            m_DialogSince = now;  // the next answer waits again (a tap may open another dialog)
+            return true;
+        }
+    }
+    if (now - m_DialogSince >= kDialogGiveUp) {
+        engine::Input::BackKeyDown();
+        engine::Input::BackKeyUp();
+        m_DialogSince = now;
+        return true;
+    }
+    return false;
 }
 
 void RunBot::AfterFrame() {

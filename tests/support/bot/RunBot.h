@@ -2,7 +2,9 @@
 // engine::Input: a tap on the free screen of the start menu to begin a level, and during the run a
 // held touch that slides sideways at a thumb's pace. The perfect bot reads the next wall or hole ahead
 // and steers the pose into the middle of the ratios its opening admits; the idle bot never drags; the
-// random bot drags to random poses. After every level it reports one result.
+// random bot drags to random poses. On the end-of-run dialogs it taps what a player would: continue
+// after a win, decline after a loss (or the video, when allowed), no to the questions. After every level
+// it reports one result.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,7 @@ public:
         int falls = 0;
         int perfect = 0;  // walls passed without a crash
         int sprints = 0;
+        int continues = 0;     // runs resumed by a video on the lose dialog
         double seconds = 0.0;  // game time from the start tap to the judgement
         // {"level":L,"result":"win"|"lose","coins":C,...}
         std::string ToJson() const;
@@ -40,7 +43,8 @@ public:
 
     static std::optional<Mode> ParseMode(std::string_view name);
 
-    RunBot(Mode mode, uint32_t seed, int levels);
+    // `takeVideos`: on the lose dialog the bot continues by video (once per level) when one is ready.
+    RunBot(Mode mode, uint32_t seed, int levels, bool takeVideos = false);
 
     // Before the scene's tick: this frame's pointer events.
     void BeforeFrame();
@@ -70,6 +74,10 @@ private:
     std::optional<float> TargetRatio();
     void Steer(float target);
     void Lift();
+    // The end-of-run screens: the dialog on top gets its button tapped (the back key when it has none
+    // of the bot's choices) after a human pause. True when the bot acted.
+    bool AnswerDialog();
+    void Tap(glm::vec2 at);
 
     Mode m_Mode;
     // CONTOUR_BOT_TRACE set: the run's state twice a second on stderr.
@@ -95,6 +103,11 @@ private:
     int m_LastPassed = 0;
     int m_CoinBase = 0;
     bool m_CoinBaseTaken = false;
+
+    bool m_TakeVideos = false;
+    bool m_VideoTaken = false;  // this level
+    double m_DialogSince = -1.0;
+    const void* m_Dialog = nullptr;  // the dialog on top when m_DialogSince was taken
 
     std::vector<LevelResult> m_Results;
     size_t m_Taken = 0;

@@ -20,11 +20,13 @@
 #include "game/flow/GameManager.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/runner/Player.h"
-#include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/support/bot/UiProbe.h"
 
 namespace test {
 namespace {
+
+using ui::BaseName;
 
 struct Verb {
     const char* name;
@@ -65,17 +67,6 @@ std::string_view Word(std::string_view& rest) {
 bool Number(std::string_view word, float& out) {
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc{} && ptr == word.data() + word.size() && std::isfinite(out);
-}
-
-// An object's name without the "(Clone)" its template instance carries.
-std::string BaseName(const engine::GameObject& object) {
-    std::string name = object.name();
-    constexpr std::string_view kClone = "(Clone)";
-    if (name.size() >= kClone.size() &&
-        name.compare(name.size() - kClone.size(), kClone.size(), kClone) == 0) {
-        name.resize(name.size() - kClone.size());
-    }
-    return name;
 }
 
 engine::Scene* ActiveScene() {
@@ -244,14 +235,8 @@ void ScenarioScript::Expect(const Step& step) {
             Fail(step, "the active menu is " + actual);
         }
     } else if (step.verb == "expect dialog") {
-        std::string actual = "none";
-        const BackKeyManager& keys = BackKeyManager::Instance();
-        for (auto it = keys._stack.rbegin(); it != keys._stack.rend(); ++it) {
-            if (const engine::GameObject* dialog = it->_obj.Get()) {
-                actual = BaseName(*dialog);
-                break;
-            }
-        }
+        const engine::GameObject* dialog = ui::TopDialog();
+        const std::string actual = dialog != nullptr ? BaseName(*dialog) : "none";
         if (actual != step.name) {
             Fail(step, "the top dialog is " + actual);
         }
@@ -319,18 +304,17 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
     } else if (step.verb == "tap" || step.verb == "tap-named") {
         glm::vec2 point = at;
         if (step.verb == "tap-named") {
-            const engine::UIBoxCollider* button = FindActive<engine::UIBoxCollider>(step.name);
+            const engine::UIBoxCollider* button = ui::FindButton(step.name);
             if (button == nullptr) {
                 Fail(step, "no active clickable widget of that name");
                 return true;
             }
-            const engine::UIWidget* widget = button->gameObject().GetComponent<engine::UIWidget>();
-            const engine::UIRoot* root = widget != nullptr ? widget->root() : nullptr;
-            if (widget == nullptr || root == nullptr) {
+            const std::optional<glm::vec2> tap = ui::TapPoint(*button);
+            if (!tap) {
                 Fail(step, "the widget is not under a UI root");
                 return true;
             }
-            point = root->UIToScreen(widget->rootRect().center());
+            point = *tap;
         }
         engine::Input::PointerDown(point);
         m_Releasing = true;

@@ -1,0 +1,27 @@
+// UiProbe: what a player sees of the UI, for the scenario runner and the bot: objects by their
+// template names, the dialog on top, and where on the screen a button is to be tapped.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+class UIBoxCollider;
+}  // namespace engine
+
+namespace test::ui {
+
+// An object's name without the "(Clone)" its template instance carries.
+std::string BaseName(const engine::GameObject& object);
+// The dialog the back key would close (the top of the back-key stack), or null.
+engine::GameObject* TopDialog();
+// The first enabled, active collider named `name` under `under` (the active scene when null).
+engine::UIBoxCollider* FindButton(std::string_view name, const engine::GameObject* under = nullptr);
+// The screen pixel at the centre of the button's widget; nothing when it is not under a UI root.
+std::optional<glm::vec2> TapPoint(const engine::UIBoxCollider& button);
+
+}  // namespace test::ui

@@ -1,21 +1,10 @@
-// The shop menu, the card dialog and the gift dialog. Their screens' contents are still to come: until
-// then the menu holds its way back and the dialogs are the standard frame with a close button.
+// The role shop. Its contents are still to come: until then the menu holds its way back.
 #include "content/ui/UiKit.h"
 #include "content/ui/UiScreens.h"
 #include "engine/ui/UIAtlas.h"
 #include "game/ui/screens/ShopMenu.h"
-#include "game/ui/shell/UIDialog.h"
 
 namespace content::ui {
-namespace {
-
-void PlainDialog(engine::GameObject& root) {
-    DialogFrame frame = BuildDialogFrame(root, 600, 720, "", true);
-    root.AddComponent<UIDialog>()->controller = frame.controller;
-}
-
-}  // namespace
-
 void BuildShopMenu(engine::GameObject& root) {
     ShopMenu* shop = nullptr;
     engine::GameObject* content = BuildMenuFrame<ShopMenu>(root, &shop);
@@ -24,14 +13,6 @@ void BuildShopMenu(engine::GameObject& root) {
                                       colour::kBlue, 5, Call(shop, &ShopMenu::BackAction));
     Anchor(*back, engine::UIPivot::TopLeft, glm::vec2(80.0f, -100.0f));
     Sprite(*back->CreateChild("icon"), "back", 64, 64, colour::kWhite, 6, engine::UISpriteType::Simple);
-}
-
-void BuildDialogReward(engine::GameObject& root) {
-    PlainDialog(root);
-}
-
-void BuildDialogOpenCard(engine::GameObject& root) {
-    PlainDialog(root);
 }
 
 void AddShopSprites(engine::UIAtlas& /*atlas*/) {}

@@ -32,10 +32,14 @@ void BuildDialogPause(engine::GameObject& root);
 void BuildQueryDialog(engine::GameObject& root, std::string_view name);
 void AddRunDialogSprites(engine::UIAtlas& atlas);
 
-// The shop, the card and the gift dialogs (ShopTemplates.cpp).
+// The role shop (ShopTemplates.cpp).
 void BuildShopMenu(engine::GameObject& root);
+void AddShopSprites(engine::UIAtlas& atlas);
+
+// The card and the gift dialogs and the card item "UI/Item/cardItem" (CardTemplates.cpp).
 void BuildDialogReward(engine::GameObject& root);
 void BuildDialogOpenCard(engine::GameObject& root);
-void AddShopSprites(engine::UIAtlas& atlas);
+void BuildCardItem(engine::GameObject& root);
+void AddCardSprites(engine::UIAtlas& atlas);
 
 }  // namespace content::ui

@@ -62,6 +62,7 @@ void UiTemplates::Register() {
         ui::AddResultSprites(atlas);
         ui::AddRunDialogSprites(atlas);
         ui::AddShopSprites(atlas);
+        ui::AddCardSprites(atlas);
         atlas.Build();
         return true;
     }();
@@ -81,6 +82,7 @@ void UiTemplates::Register() {
     RegisterDialog("DialogReward", ui::BuildDialogReward);
     RegisterDialog("DialogOpenCard", ui::BuildDialogOpenCard);
     RegisterDialog("DialogResult", ui::BuildDialogResult);
+    engine::Resources::Register(std::string(kCardItemPath), ui::BuildCardItem);
     engine::Resources::Register(std::string(kCurtainPath), BuildCurtain);
 }
 

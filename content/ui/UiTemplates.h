@@ -1,6 +1,6 @@
 // UiTemplates: the shell's templates: the four menus under "UI/Menu/", the dialogs under "UI/Dialog/"
-// (panel, dimmed background, title and close button, brought in and out by their controller) and the
-// curtain "UI/ChangeUI".
+// (panel, dimmed background, title and close button, brought in and out by their controller), the card
+// item "UI/Item/cardItem" and the curtain "UI/ChangeUI".
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@ public:
     static void BuildHandItem(engine::GameObject& root);
 
     static constexpr std::string_view kCurtainPath = "UI/ChangeUI";
+    static constexpr std::string_view kCardItemPath = "UI/Item/cardItem";
     static constexpr std::array<std::string_view, 10> kDialogNames = {
         "DialogLose",     "DialogPause",  "DialogExit",   "DialogQuitGame", "DialogRate",
         "DialogLikeGame", "DialogThanks", "DialogReward", "DialogOpenCard", "DialogResult"};

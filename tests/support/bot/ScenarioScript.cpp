@@ -42,7 +42,7 @@ constexpr Verb kVerbs[] = {
     {"expect menu", 0, true, false},  {"expect dialog", 0, true, false}, {"expect label", 0, true, true},
     {"expect save", 0, true, true},   {"expect state", 0, true, false},  {"expect passed", 0, true, false},
     {"expect shown", 0, true, false}, {"expect hidden", 0, true, false}, {"key", 0, true, false},
-    {"enter-menu", 0, true, false},
+    {"enter-menu", 0, true, false},   {"set-save", 0, true, true},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -334,6 +334,15 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
         m_ReleaseBack = true;
     } else if (step.verb == "key") {
         engine::Input::LetterKeyDown(step.name[0]);
+    } else if (step.verb == "set-save") {
+        // Whole numbers are stored as numbers (as the game stores its ints), anything else as text.
+        int number = 0;
+        const auto [ptr, ec] = std::from_chars(step.text.data(), step.text.data() + step.text.size(), number);
+        if (ec == std::errc{} && ptr == step.text.data() + step.text.size()) {
+            LocalDataManager::SetLocalData(std::string_view(step.name), number);
+        } else {
+            LocalDataManager::SetLocalData(std::string_view(step.name), step.text);
+        }
     } else if (step.verb == "enter-menu") {
         if (ShellManager* shell = ShellManager::Instance) {
             shell->SetActiveMenu(MenuTypeOf(step.name));

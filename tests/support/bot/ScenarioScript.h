@@ -9,6 +9,8 @@
 //   expect shown NAME | expect hidden NAME (some object of that name is / none is active)
 //   key LETTER (a keyboard letter goes down: the desktop's development shortcuts)
 //   enter-menu NAME (the shell enters that menu directly, for menus no screen leads to)
+//   set-save KEY VALUE (writes the save, as a test's setup: a balance, a card count; screens show it
+//   when they are next entered)
 #pragma once
 
 #include <filesystem>

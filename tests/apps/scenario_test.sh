@@ -1,39 +1,39 @@
 #!/usr/bin/env bash
-# Every scenario in tests/scenarios played against the game on a fresh save must pass (NAME.restart.txt
-# relaunches the game on the save NAME.txt left); the runner itself must fail a scenario whose
-# expectation does not hold and refuse a script it cannot read.
-#   scenario_test.sh GAME SCENARIO_DIR
+# Scenario runs against the built game, each on a fresh save.
+#   scenario_test.sh GAME FILE       plays FILE; FILE's NAME.restart.txt, when present, is a second launch
+#                                    of the game on the save FILE left behind
+#   scenario_test.sh GAME --runner   the runner itself fails a scenario whose expectation does not hold
+#                                    and refuses a script it cannot read
 set -uo pipefail
 game=$1
-scenarios=$2
+what=$2
 work=$(mktemp -d)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# play FILE DATA_NAME: one launch of the game on the save in $work/DATA_NAME.
+# play FILE: one launch of the game on the save in $work/save.
 play() {
-  local file=$1 data=$2 name
+  local file=$1 name
   name=$(basename "$file" .txt)
-  "$game" --headless --script "$file" --data-dir "$work/$data" --screenshot-dir "$work/$name-shots" \
+  "$game" --headless --script "$file" --data-dir "$work/save" --screenshot-dir "$work/$name-shots" \
     --frames 20000 >"$work/$name.out" 2>"$work/$name.err"
   local status=$?
   if [ $status -eq 0 ]; then
     echo "passed: $name"
   else
-    echo "FAILED: $name (exit $status)"; grep -v '^\[' "$work/$name.err" | tail -5; failures=$((failures + 1))
+    echo "FAILED: $name (exit $status)"; grep -v '^\[' "$work/$name.err" | tail -8; failures=$((failures + 1))
   fi
 }
 
-# NAME.restart.txt, when present, is a second launch on the save NAME.txt left behind.
-for file in "$scenarios"/*.txt; do
-  case $file in *.restart.txt) continue ;; esac
-  name=$(basename "$file" .txt)
-  play "$file" "$name"
-  if [ -f "$scenarios/$name.restart.txt" ]; then
-    play "$scenarios/$name.restart.txt" "$name"
+if [ "$what" != --runner ]; then
+  play "$what"
+  restart="${what%.txt}.restart.txt"
+  if [ $failures -eq 0 ] && [ -f "$restart" ]; then
+    play "$restart"
   fi
-done
+  exit $((failures > 0))
+fi
 
 # A scenario whose expectation is false fails with the step named.
 printf 'wait 0.5\nexpect state GAME\n' >"$work/false.txt"
@@ -50,4 +50,4 @@ if [ $status -ne 2 ] || ! grep -q 'bad.txt:2:' "$work/bad.err"; then
   echo "FAILED: a bad script gave exit $status"; failures=$((failures + 1))
 fi
 
-[ $failures -eq 0 ] && echo "all scenarios passed" || { echo "$failures failure(s)"; exit 1; }
+[ $failures -eq 0 ] && echo "the scenario runner judges and refuses as it should" || { echo "$failures failure(s)"; exit 1; }

@@ -51,6 +51,13 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
                    "otherwise")
         ->check(CLI::ExistingFile)
         ->type_name("FILE");
+    cli.add_option("--host", options.host,
+                   "The host activity: none (no ads, analytics or vibration) or dev (test ads on a timer, "
+                   "analytics to analytics.jsonl in the data folder; see docs/dev-host.md)")
+        ->check(CLI::IsMember({"none", "dev"}))
+        ->type_name("none|dev");
+    cli.add_flag("--editor", options.editor,
+                 "Behave as in the desktop editor: screens offer and grant rewarded videos at once");
     cli.add_option("--levels", options.levels, "With --autoplay: play this many levels in a row, then exit")
         ->check(CLI::PositiveNumber)
         ->type_name("N");

@@ -20,9 +20,11 @@ struct GameOptions {
     std::string size;  // "WxH"
     std::string screenshotDir;
     float screenshotEvery = 0.0f;
-    std::string autoplay;  // "perfect", "idle" or "random": a bot plays; empty: the player does
-    int levels = 0;        // with a bot: play this many levels, then exit (0: until the frame limit)
-    std::string script;    // a scenario file to play, then exit with its verdict
+    std::string autoplay;       // "perfect", "idle" or "random": a bot plays; empty: the player does
+    int levels = 0;             // with a bot: play this many levels, then exit (0: until the frame limit)
+    std::string script;         // a scenario file to play, then exit with its verdict
+    std::string host = "none";  // "none": no host activity; "dev": the desktop test host (DevHost)
+    bool editor = false;        // the game behaves as in the desktop editor (Platform::isEditor)
 };
 
 // The window (or headless surface) size: --size, else 450 x 800 windowed and 720 x 1280 headless.

@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "apps/common/DataPaths.h"
 #include "apps/common/GameBoot.h"
+#include "apps/contour/DevHostOverlay.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/host/DevHost.h"
 #include "game/data/TableError.h"
+#include "game/platform/Platform.h"
 #include "tests/support/bot/RunBot.h"
 #include "tests/support/bot/ScenarioScript.h"
 
@@ -77,6 +82,16 @@ int RunGame(const GameOptions& options) {
     def.quality = options.quality.empty() ? nullptr : options.quality.c_str();
     def.audioDevice = !headless && !options.mute;
     def.gles = app->HasGl();
+    Platform::isEditor = options.editor;
+    // The host outlives the game: the boot registers it and the bridge detaches it at the end.
+    std::unique_ptr<engine::DevHost> devHost;
+    if (options.host == "dev") {
+        // The engine's real time: the wall clock in a window, the fixed frame clock headless, so that a
+        // scenario sees the same schedule on every run.
+        devHost = std::make_unique<engine::DevHost>(engine::DevHostDef{
+            .dataDir = dataDir, .clock = [] { return engine::Time::realtimeSinceStartup(); }});
+        def.host = devHost.get();
+    }
 
     std::optional<test::ScenarioScript> script;
     if (!options.script.empty()) {
@@ -89,13 +104,23 @@ int RunGame(const GameOptions& options) {
     std::optional<test::RunBot> bot;
     if (!options.autoplay.empty()) {
         bot.emplace(test::RunBot::ParseMode(options.autoplay).value_or(test::RunBot::Mode::Perfect), def.seed,
-                    options.levels > 0 ? options.levels : 1 << 30);
+                    options.levels > 0 ? options.levels : 1 << 30, /*takeVideos=*/devHost != nullptr);
     }
 
     int status = 0;
     {
         GameBoot game(def);
+        engine::Ref<DevHostOverlay> overlay;
+        if (devHost && devHost->callbackTarget() == nullptr) {
+            devHost->SetCallbackTarget(&game.scene());
+        }
         auto beforeTick = [&](int64_t frame) {
+            if (devHost) {
+                devHost->Tick();
+                if (!overlay) {  // made with the scene, and again should the scene lose it
+                    overlay = DevHostOverlay::Create(game.scene(), *devHost);
+                }
+            }
             if (script) {
                 if (script->done()) {
                     app->Quit();
@@ -126,6 +151,9 @@ int RunGame(const GameOptions& options) {
         } catch (const TableError& e) {
             std::fprintf(stderr, "contour: damaged game data: %s\n", e.what());
             status = 2;
+        }
+        if (devHost) {
+            devHost->SetCallbackTarget(nullptr);
         }
     }
     if (script && status == 0) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Scenario runs against the built game, each on a fresh save.
 #   scenario_test.sh GAME FILE       plays FILE; FILE's NAME.restart.txt, when present, is a second launch
-#                                    of the game on the save FILE left behind
+#                                    of the game on the save FILE left behind. A line "# args: ..." in a
+#                                    scenario adds options to its launch (e.g. "# args: --host dev").
 #   scenario_test.sh GAME --runner   the runner itself fails a scenario whose expectation does not hold
 #                                    and refuses a script it cannot read
 set -uo pipefail
@@ -14,10 +15,11 @@ failures=0
 
 # play FILE: one launch of the game on the save in $work/save.
 play() {
-  local file=$1 name
+  local file=$1 name args
   name=$(basename "$file" .txt)
+  read -r -a args <<<"$(sed -n 's/^# args: *//p' "$file" | head -n 1)"
   "$game" --headless --script "$file" --data-dir "$work/save" --screenshot-dir "$work/$name-shots" \
-    --frames 20000 >"$work/$name.out" 2>"$work/$name.err"
+    --frames 20000 "${args[@]}" >"$work/$name.out" 2>"$work/$name.err"
   local status=$?
   if [ $status -eq 0 ]; then
     echo "passed: $name"

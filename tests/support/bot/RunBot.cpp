@@ -268,11 +268,21 @@ void RunBot::BeforeFrame() {
                 m_LastPassed = 0;
                 m_CoinBaseTaken = false;
                 m_VideoTaken = false;
+                m_RunSeen = false;
             } else if (!InStartMenu()) {
                 m_PhaseTime = engine::Time::time();
             }
             break;
         case Phase::Run:
+            if (!m_RunSeen) {
+                // The start tap may have met something over the free screen (an advertisement's
+                // cover): without a run after a moment, tap again from the menu.
+                m_RunSeen = RunActive();
+                if (!m_RunSeen && engine::Time::time() - m_PhaseTime > kMenuPause && InStartMenu()) {
+                    m_Phase = Phase::Menu;
+                    m_PhaseTime = engine::Time::time();
+                }
+            }
             if (RunActive()) {
                 if (m_Track.empty()) {
                     ReadTrack();
@@ -293,6 +303,7 @@ void RunBot::BeforeFrame() {
                     ++m_Current.continues;
                     m_Phase = Phase::Run;
                     m_PhaseTime = engine::Time::time();
+                    m_RunSeen = true;
                     m_WasCrash = m_WasRagdoll = m_CrashSinceLastPass = false;
                 }
             }
@@ -358,7 +369,7 @@ void RunBot::AfterFrame() {
     GameManager* manager = Manager();
     Player* player = Runner();
     const double now = engine::Time::time();
-    if (m_Phase == Phase::Run && player != nullptr) {
+    if (m_Phase == Phase::Run && player != nullptr && m_RunSeen) {
         if (!m_CoinBaseTaken && manager != nullptr) {
             // Counted from the run's first frame: composed levels keep the count of earlier runs.
             m_CoinBase = manager->coinNum;

@@ -104,6 +104,7 @@ private:
     int m_CoinBase = 0;
     bool m_CoinBaseTaken = false;
 
+    bool m_RunSeen = false;  // the run of this level has begun (its judgement counts)
     bool m_TakeVideos = false;
     bool m_VideoTaken = false;  // this level
     double m_DialogSince = -1.0;

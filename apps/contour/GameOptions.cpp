@@ -1,5 +1,7 @@
 #include "apps/contour/GameOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <string_view>
 

@@ -1,10 +1,12 @@
 // GameOptions: the command line of a game session.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <string>
+
+namespace CLI {
+class App;
+}
 
 struct GameOptions {
     std::string dataDir;

@@ -40,12 +40,13 @@ contour_jobs() {
   echo "$n"
 }
 
-# contour_build PRESET [TARGET]
+# contour_build PRESET [TARGET [CMAKE_ARG...]]
 contour_build() {
   local preset=$1 target=${2:-}
+  shift $(($# < 2 ? $# : 2))
   cd "$CONTOUR_ROOT"
-  contour_log "configuring $preset"
-  cmake --preset "$preset" >/dev/null
+  contour_log "configuring $preset${*:+ ($*)}"
+  cmake --preset "$preset" "$@" >/dev/null
   contour_log "building $preset${target:+ ($target)}"
   cmake --build --preset "$preset" -j "$(contour_jobs)" ${target:+--target "$target"}
 }

@@ -1,5 +1,7 @@
 #include "content/scene/MainScene.h"
 
+#include "content/scene/FakeStage.h"
+
 #include "content/fx/FxContent.h"
 #include "content/look/SceneLook.h"
 #include "engine/render/Light.h"
@@ -7,9 +9,12 @@
 #include "content/actors/RoleModels.h"
 #include "content/audio/SoundBank.h"
 #include "content/track/TrackContent.h"
+#include "content/ui/CardFrames.h"
+#include "content/ui/RolePictures.h"
 #include "content/ui/UiTemplates.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UIRoot.h"
@@ -104,8 +109,9 @@ void BuildCamera(engine::GameObject& root) {
     auto* camera = lens->AddComponent<engine::Camera>();
     camera->isMain = true;
     camera->fieldOfView = 60.0f;
-    // The UI draws through its own camera on its own layer.
-    camera->cullingMask = ~(1u << engine::UIRoot::kDefaultLayer);
+    // The UI draws through its own camera on its own layer; the role preview's stage has its own too.
+    camera->cullingMask =
+        ~(engine::LayerMask::Of(engine::UIRoot::kDefaultLayer) | engine::LayerMask::Of(FakeStage::kLayer));
     // The first child marks the far end of the view; the quality tier sets its distance.
     lens->CreateChild("FarEnd");
     lens->AddComponent<GameCamera>()->cameraBehaviour = behaviour;
@@ -121,7 +127,9 @@ void BuildShell(engine::GameObject& root) {
     // The four menus come from "UI/Menu/<Name>", made by the shell on its first frame.
     UiTemplates::BuildHandItem(*root.CreateChild("HandItem"));
     UiTemplates::BuildCurtain(*root.CreateChild("ChangeUI"));
-    root.AddComponent<ShellManager>();
+    auto* shell = root.AddComponent<ShellManager>();
+    // The seven frames of a card turning over, for the card dialog.
+    ui::CardFrames::Install(*shell);
 }
 
 }  // namespace
@@ -135,6 +143,7 @@ void MainScene::RegisterContent() {
     engine::Resources::Register("Scene/GameManager", BuildGameManager, "GameManager");
     engine::Resources::Register("Scene/Main Camera", BuildCamera, "Main Camera");
     engine::Resources::Register("Scene/UIRoot", BuildShell, "UIRoot");
+    FakeStage::Register();
 }
 
 void MainScene::Build(engine::Scene& scene) {
@@ -148,7 +157,11 @@ void MainScene::Build(engine::Scene& scene) {
     place("Audio/AudioManager", "AudioManager");
     place("Scene/Main Camera", "Main Camera");
     place("Scene/UIRoot", "UIRoot");
+    // The shop's and the cards' role pictures, drawn from the role models in the first frames.
+    ui::RolePictures::Place(scene);
     place("Scene/GameManager", "GameManager");
+    // The role previews' off-screen stage, far below the track.
+    FakeStage::Place(scene);
 }
 
 }  // namespace content

@@ -1,31 +1,171 @@
-// The lose and pause dialogs and the five query dialogs.
+// The dialogs around a run: the lose dialog with its video offer, the pause, and the five yes/no
+// questions. All of them animate on real time, so they move while the pause holds game time still.
+#include <array>
+#include <cmath>
+#include <string>
+
 #include "content/ui/UiKit.h"
 #include "content/ui/UiScreens.h"
 #include "engine/ui/UIAtlas.h"
-#include "game/ui/shell/UIDialog.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UISprite.h"
+#include "game/ui/screens/DialogLose.h"
+#include "game/ui/screens/DialogPause.h"
+#include "game/ui/screens/DialogQuery.h"
 
 namespace content::ui {
 namespace {
 
-void PlainDialog(engine::GameObject& root) {
-    DialogFrame frame = BuildDialogFrame(root, 600, 720, "", true);
-    root.AddComponent<UIDialog>()->controller = frame.controller;
+constexpr int kQuestionDepth = kDialogDepth + 2;
+constexpr glm::vec4 kMuted{0.52f, 0.56f, 0.64f, 1.0f};
+constexpr glm::vec4 kGold{1.0f, 0.82f, 0.2f, 1.0f};
+
+// A button with a caption object of the given name (a screen field points at it).
+engine::UILabel* CaptionButton(engine::GameObject& parent, std::string_view name, glm::vec2 position, int w,
+                               int h, glm::vec4 colour, std::string_view captionName,
+                               std::string_view caption, int fontSize, std::function<void()> action,
+                               engine::GameObject** buttonOut) {
+    engine::GameObject* button =
+        Button(parent, name, glm::vec3(position, 0.0f), w, h, "rounded", colour, 3, std::move(action));
+    if (buttonOut != nullptr) {
+        *buttonOut = button;
+    }
+    return Label(*button->CreateChild(std::string(captionName)), caption, fontSize, w - 24, h - 16,
+                 colour::kWhite, 4, true);
 }
+
+engine::GameObject* Child(engine::GameObject& parent, std::string_view name, glm::vec2 at) {
+    engine::GameObject* obj = parent.CreateChild(std::string(name));
+    obj->transform().localPosition = glm::vec3(at, 0.0f);
+    return obj;
+}
+
+struct Question {
+    std::string_view name;
+    std::string_view text;
+    std::string_view yes;
+    std::string_view no;  // empty: a note with one button
+};
+
+constexpr std::array<Question, 5> kQuestions = {{
+    {"DialogExit", "Quit the game?", "QUIT", "STAY"},
+    {"DialogQuitGame", "Quit this level?", "QUIT", "PLAY ON"},
+    {"DialogLikeGame", "Do you like this game?", "YES", "NOT REALLY"},
+    {"DialogRate", "Rate us 5 stars?", "RATE", "LATER"},
+    {"DialogThanks", "Thank you!", "", ""},
+}};
 
 }  // namespace
 
 void BuildDialogLose(engine::GameObject& root) {
-    PlainDialog(root);
+    DialogFrame frame = BuildDialogFrame(root, 640, 960, "YOU FELL!", false);
+    auto* dialog = root.AddComponent<DialogLose>();
+    dialog->controller = frame.controller;
+    engine::GameObject& panel = *frame.panel;
+
+    // The progress line on a dark strip, where its green number reads clearly.
+    engine::GameObject* best = Child(panel, "bestBg", {0.0f, 290.0f});
+    Sprite(*best, "rounded", 460, 92, colour::kInk, 2);
+    dialog->labelBest = Label(*Child(*best, "labelBest", {0.0f, 0.0f}), "BEST: [0bff00]0%[-]", 52, 420, 72,
+                              colour::kWhite, 3, true);
+
+    // The video button: a glow behind it, the draining ring around it, the attract lights below it.
+    engine::GameObject* ad = Button(panel, "RetryAction", glm::vec3(0.0f, 40.0f, 0.0f), 230, 230, "RD_disc",
+                                    colour::kGreen, 5, Call(dialog, &DialogLose::RetryAction));
+    dialog->buttonAd = ad;
+    engine::GameObject* glow = Child(*ad, "adLight", {0.0f, 0.0f});
+    Sprite(*glow, "RD_glow", 400, 400, kGold, 2, engine::UISpriteType::Simple);
+    dialog->adLight = glow;
+    engine::GameObject* ringBack = Child(*ad, "ringBack", {0.0f, 0.0f});
+    Sprite(*ringBack, "RD_ring", 300, 300, glm::vec4(0.85f, 0.83f, 0.8f, 1.0f), 3,
+           engine::UISpriteType::Simple);
+    engine::UISprite* ring = Sprite(*Child(*ad, "spriteAd", {0.0f, 0.0f}), "RD_ring", 300, 300,
+                                    colour::kOrange, 4, engine::UISpriteType::Filled);
+    ring->fillDirection = engine::UIFillDirection::Radial360;
+    dialog->spriteAd = ring;
+    Sprite(*Child(*ad, "icon", {10.0f, 28.0f}), "RD_play", 96, 96, colour::kWhite, 6,
+           engine::UISpriteType::Simple);
+    Label(*Child(*ad, "caption", {0.0f, -56.0f}), "CONTINUE", 34, 200, 44, colour::kWhite, 6, true);
+    for (size_t i = 0; i < dialog->adArry.size(); ++i) {
+        const float x = (static_cast<float>(i) - 2.0f) * 64.0f;
+        engine::GameObject* light = Child(*ad, "adArry" + std::to_string(i), {x, -190.0f});
+        Sprite(*light, "RD_dot", 34, 34, kGold, 6, engine::UISpriteType::Simple);
+        dialog->adArry[i] = light;
+    }
+    Label(*Child(*ad, "hint", {0.0f, -255.0f}), "Watch a video to run on", 36, 560, 50, colour::kInk, 6);
+
+    engine::GameObject* decline = nullptr;
+    dialog->labelNo = CaptionButton(panel, "CloseAction", {0.0f, -380.0f}, 380, 112, kMuted, "labelNo",
+                                    "NO, THANKS", 42, Call(dialog, &DialogLose::CloseAction), &decline);
+    dialog->buttonContinue = decline;
 }
 
 void BuildDialogPause(engine::GameObject& root) {
-    PlainDialog(root);
+    DialogFrame frame = BuildDialogFrame(root, 600, 720, "PAUSED", false);
+    auto* dialog = root.AddComponent<DialogPause>();
+    dialog->controller = frame.controller;
+    engine::GameObject& panel = *frame.panel;
+
+    dialog->labelLevel =
+        Label(*Child(panel, "labelLevel", {0.0f, 170.0f}), "level: 1", 48, 500, 64, colour::kInk, 2);
+    engine::GameObject* resume = nullptr;
+    CaptionButton(panel, "CloseAction", {0.0f, -10.0f}, 440, 150, colour::kGreen, "caption", "RESUME", 60,
+                  Call(dialog, &DialogPause::CloseAction), &resume);
+    CaptionButton(panel, "BackAction", {0.0f, -215.0f}, 440, 112, colour::kRed, "caption", "QUIT LEVEL", 44,
+                  Call(dialog, &DialogPause::BackAction), nullptr);
 }
 
-void BuildQueryDialog(engine::GameObject& root, std::string_view /*name*/) {
-    PlainDialog(root);
+void BuildQueryDialog(engine::GameObject& root, std::string_view name) {
+    const Question* question = &kQuestions[0];
+    for (const Question& q : kQuestions) {
+        if (q.name == name) {
+            question = &q;
+        }
+    }
+    const bool note = question->no.empty();
+    const bool stars = name == "DialogRate";
+    // A question has its two answers and the frame's close button (the same as no); the note one button.
+    DialogFrame frame = BuildDialogFrame(root, 600, stars ? 600 : 520, "", !note);
+    // A question is asked over another dialog (the pause, the result): it draws and takes touches above.
+    root.GetComponent<engine::UIPanel>()->depth = kQuestionDepth;
+    auto* dialog = root.AddComponent<DialogQuery>();
+    dialog->controller = frame.controller;
+    engine::GameObject& panel = *frame.panel;
+    const float top = stars ? 300.0f : 260.0f;
+
+    Label(*Child(panel, "labelQuestion", {0.0f, stars ? top - 150.0f : 50.0f}), question->text, 56, 480, 150,
+          colour::kInk, 2, true);
+    if (stars) {
+        for (int i = 0; i < 5; ++i) {
+            Sprite(*Child(panel, "star" + std::to_string(i), {(static_cast<float>(i) - 2.0f) * 84.0f, 20.0f}),
+                   "star", 72, 72, kGold, 2, engine::UISpriteType::Simple);
+        }
+    }
+    const float buttons = -top + 100.0f;
+    if (note) {
+        CaptionButton(panel, "CloseAction", {0.0f, buttons}, 300, 112, colour::kGreen, "caption", "OK", 48,
+                      Call(dialog, &DialogQuery::CloseAction), nullptr);
+        return;
+    }
+    CaptionButton(panel, "NoAction", {-135.0f, buttons}, 240, 112, kMuted, "caption", question->no, 40,
+                  Call(dialog, &DialogQuery::NoAction), nullptr);
+    CaptionButton(panel, "YesAction", {135.0f, buttons}, 240, 112, colour::kGreen, "caption", question->yes,
+                  44, Call(dialog, &DialogQuery::YesAction), nullptr);
 }
 
-void AddRunDialogSprites(engine::UIAtlas& /*atlas*/) {}
+void AddRunDialogSprites(engine::UIAtlas& atlas) {
+    atlas.AddCircle("RD_disc", 256);
+    atlas.AddRing("RD_ring", 300, 26.0f);
+    atlas.AddCircle("RD_dot", 48);
+    atlas.AddTriangleIcon("RD_play", 128);
+    // A soft halo: full in the middle, fading to nothing at the rim.
+    constexpr int kGlow = 128;
+    atlas.AddShape("RD_glow", kGlow, kGlow, [](float x, float y) {
+        const float r = std::hypot(x - kGlow * 0.5f, y - kGlow * 0.5f) / (kGlow * 0.5f);
+        const float t = std::fmax(0.0f, 1.0f - r);
+        return t * t * 0.8f;
+    });
+}
 
 }  // namespace content::ui

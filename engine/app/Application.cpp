@@ -10,6 +10,7 @@
 
 #include "engine/core/ImageFile.h"
 #include "engine/core/Input.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -297,7 +298,8 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const bool shots = !m_Def.screenshotDir.empty() && m_Def.screenshotEvery > 0.0f && m_GlContext != nullptr;
     m_NextShotAt = Time::time();
-    while (!m_QuitRequested && (m_Def.maxFrames == 0 || m_Frames < m_Def.maxFrames)) {
+    while (!m_QuitRequested && !Lifecycle::quitRequested() &&
+           (m_Def.maxFrames == 0 || m_Frames < m_Def.maxFrames)) {
         Input::BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {

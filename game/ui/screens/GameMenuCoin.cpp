@@ -1,12 +1,58 @@
-// The in-run menu's coin pickup. The counter's flight and the snow gauge come with the HUD.
+// The in-run menu's coin pickup: an ordinary level pays each coin into the balance at once and flies it
+// into the counter; a snow level fills the gauge with the share of its coins collected.
+#include <string>
+
+#include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenScale.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/progress/LocalDataType.h"
 #include "game/ui/screens/GameMenu.h"
+#include "game/ui/screens/MoneyItem.h"
+
+namespace {
+
+void SetActive(engine::GameObject* obj, bool active) {
+    if (obj != nullptr && obj->activeSelf() != active) {
+        obj->SetActive(active);
+    }
+}
+
+}  // namespace
 
 void GameMenu::UpdateCoin() {
-    if (GameManager::Instance == nullptr || GameManager::Instance->IsSnowScene(false)) {
+    GameManager* game = GameManager::Instance;
+    if (game == nullptr) {
         return;
     }
-    const int old = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
-    LocalDataManager::SetLocalData(LocalDataType::Money, old + 1);
+    if (!game->IsSnowScene(false)) {
+        const int old = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
+        LocalDataManager::SetLocalData(LocalDataType::Money, old + 1);
+        if (MoneyItem* counter = moneyItem.Get()) {
+            counter->ShowCoin(rootObj0.Get(), old, 1, true);
+        }
+        return;
+    }
+    if (engine::TweenAlpha* flash = tween0.Get()) {
+        SetActive(&flash->gameObject(), false);
+    }
+    if (engine::UILabel* num = labelNum.Get()) {
+        SetActive(&num->gameObject(), false);
+    }
+    SetActive(GaugeGroup(), true);
+    SetActive(coinObj.Get(), true);
+    if (engine::UILabel* text = labelCoin.Get()) {
+        text->text = std::to_string(game->coinNum) + "/" + std::to_string(game->coinAllNum);
+    }
+    // The track builder counts every coin it places, so a pickup never divides by zero; guard anyway.
+    const float share = game->coinAllNum > 0
+                            ? static_cast<float>(game->coinNum) / static_cast<float>(game->coinAllNum)
+                            : 1.0f;
+    SetGaugeFill(fillSt + (fillEnd - fillSt) * share);
+    if (engine::TweenScale* pop = tweenScale.Get()) {
+        pop->ResetToBeginning();
+        pop->PlayForward();
+    }
 }

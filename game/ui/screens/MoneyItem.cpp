@@ -1,12 +1,145 @@
+// The coin counter: the flying coins of ShowCoin and the real-time count-up of its number.
 #include "game/ui/screens/MoneyItem.h"
 
-void MoneyItem::ShowCoin(engine::GameObject* /*start*/, int oldNum, int coin_num, bool /*isSp*/) {
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/TweenRotation.h"
+#include "engine/ui/TweenScale.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITweenSequence.h"
+#include "game/platform/AudioManager.h"
+#include "game/platform/QualityManager.h"
+#include "game/platform/SoundIds.h"
+
+namespace {
+
+constexpr float kCoinScale = 0.885f;
+constexpr float kCountUpSeconds = 0.5f;
+
+bool Gone(const engine::GameObject* obj) {
+    return obj == nullptr || obj->IsDestroying();
+}
+
+}  // namespace
+
+int MoneyItem::FlyingCoins(int coin_num) {
+    // More coins fly for bigger sums, ever more slowly: one band per row of (a, c, b), n = ceil(a/c + b).
+    struct Band {
+        int below;
+        double perQ;  // a = perQ x q
+        double c;
+        double b;
+    };
+    static constexpr Band kBands[] = {{20, 2.0, 5.0, 1.0}, {60, 7.0, 10.0, -0.5}, {120, 4.0, 15.0, 6.0}};
+    static constexpr Band kTop{0, 1.0, 20.0, 12.5};
+    Band band = kTop;
+    for (const Band& row : kBands) {
+        if (coin_num < row.below) {
+            band = row;
+            break;
+        }
+    }
+    const double a = band.perQ * (coin_num / 4);
+    const double c = band.c;
+    const double b = band.b;
+    int n = std::max(0, static_cast<int>(std::ceil(a / c + b)));
+    if (QualityManager::CurrentQuality() == Quality::Worst) {
+        n = std::min(n, 3);
+    }
+    return n;
+}
+
+void MoneyItem::ShowCoin(engine::GameObject* start, int oldNum, int coin_num, bool isSp) {
     coin_base_num = oldNum;
     coin_delta_num = coin_num;
+    const int n = FlyingCoins(coin_num);
+    engine::UISprite* target = coinSprite.Get();
+    if (start == nullptr || target == nullptr) {
+        return;
+    }
+    initPos = transform().InverseTransformPoint(start->transform().position());
+    const float leg = isSp ? 0.5f : 1.0f;
+    // A single fast coin (a pickup in the run) lands silently: the pickup has its own sound.
+    const bool drop = !(n == 1 && isSp);
+    const glm::vec3 destination = target->transform().position();
+
+    coins.clear();
+    engine::Ref<MoneyItem> self(this);
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* obj = gameObject().CreateChild("coin");
+        obj->SetLayer(engine::UIRoot::kDefaultLayer);
+        obj->transform().localPosition = initPos;
+        obj->transform().localScale = glm::vec3(0.0f);
+
+        auto* spin = obj->AddComponent<engine::TweenRotation>();
+        spin->from = glm::vec3(0.0f);
+        spin->to = glm::vec3(0.0f, 0.0f, 360.0f);
+        spin->duration = 2.0f;
+        spin->style = engine::UITweener::Style::Loop;
+
+        auto* sprite = obj->AddComponent<engine::UISprite>();
+        sprite->atlas = target->atlas;
+        sprite->SetSprite("UI_coin_01");
+        sprite->depth = 100;
+        sprite->SetSize(54, 54);
+        coins.emplace_back(sprite);
+
+        const float x = static_cast<float>(engine::Random::Range(-100, 100));
+        const float y = static_cast<float>(engine::Random::Range(-150, 150));
+        engine::Ref<engine::GameObject> coin(obj);
+        // The sequence lives on the counter, so a coin destroyed on arrival does not take it along.
+        auto* sequence = gameObject().AddComponent<engine::UITweenSequence>();
+        sequence->AppendMove(*obj, initPos + glm::vec3(x, y, 0.0f), leg)
+            .AppendInterval(static_cast<float>(i / 3) * 0.1f)
+            .AppendMove(*obj, destination, leg, true)
+            .AppendCallback([self, coin, i, drop] {
+                if (MoneyItem* item = self.Get()) {
+                    item->CoinArrived(coin, i, drop);
+                }
+            })
+            .AppendScale(target->gameObject(), glm::vec3(kCoinScale), 0.2f);
+        engine::TweenScale::Begin(*obj, 0.5f, glm::vec3(kCoinScale));
+    }
 }
 
-int MoneyItem::FlyingCoins(int /*coin_num*/) {
-    return 0;
+void MoneyItem::CoinArrived(const engine::Ref<engine::GameObject>& coin, int i, bool drop) {
+    engine::GameObject* obj = coin.Get();
+    if (Gone(obj)) {
+        return;
+    }
+    engine::Destroy(obj);
+    if (!coins.empty()) {
+        const engine::UISprite* last = coins.back().Get();
+        if (last == nullptr || Gone(&last->gameObject())) {
+            coins.clear();
+        }
+    }
+    if (engine::UISprite* icon = coinSprite.Get()) {
+        icon->transform().localScale = glm::vec3(1.2f, 1.2f, 1.0f);
+    }
+    if (drop) {
+        AudioManager::Play(SoundIds::Game_coinsDrop);
+    }
+    if (i == 0) {
+        coin_change_time = kCountUpSeconds;
+    }
 }
 
-void MoneyItem::Update() {}
+void MoneyItem::Update() {
+    if (coin_change_time <= 0.0f) {
+        return;
+    }
+    coin_change_time -= engine::Time::unscaledDeltaTime();
+    const double f = std::min(1.0, 1.0 - 2.0 * static_cast<double>(coin_change_time));
+    if (engine::UILabel* label = coinLabel.Get()) {
+        const double value = coin_base_num + static_cast<double>(coin_delta_num) * f;
+        label->text = std::to_string(static_cast<int>(value));
+    }
+}

@@ -31,5 +31,10 @@ public:
     // How many coins fly for an amount, on the current quality tier.
     static int FlyingCoins(int coin_num);
 
+    // The count-up of the number, on real time.
     void Update() override;
+
+private:
+    // Coin i has reached the icon; `drop` plays the drop sound.
+    void CoinArrived(const engine::Ref<engine::GameObject>& coin, int i, bool drop);
 };

@@ -1,12 +1,109 @@
 #include "game/ui/screens/ShopMenu.h"
 
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UITexture.h"
+#include "game/data/CsvUtils.h"
+#include "game/data/GlobalCsv.h"
+#include "game/flow/GameManager.h"
+#include "game/platform/FakeManager.h"
+#include "game/platform/FlurryEvent.h"
+#include "game/platform/FlurryTitle.h"
+#include "game/platform/Platform.h"
+#include "game/progress/LocalDataManager.h"
+#include "game/progress/LocalDataType.h"
+#include "game/ui/screens/GroupItem.h"
+#include "game/ui/screens/HandItem.h"
+#include "game/ui/screens/MoneyItem.h"
+#include "game/ui/screens/ShopItem.h"
 #include "game/ui/shell/ShellManager.h"
 
-void ShopMenu::SetFlag(int index) {
-    currentIndex = index;
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
+    if (engine::GameObject* o = obj.Get()) {
+        o->SetActive(on);
+    }
+}
+
+void SetText(const engine::Ref<engine::UILabel>& label, const std::string& text) {
+    if (engine::UILabel* l = label.Get()) {
+        l->text = text;
+    }
+}
+
+int Money() {
+    return LocalDataManager::GetLocalData(LocalDataType::Money, 0);
+}
+
+// The shop tab of a role: its modelType - 1 (tab 0 for an unknown role).
+int TabOf(int id) {
+    const Role* role = CsvUtils::GetRole(id);
+    return role != nullptr && role->modelType == 2 ? 1 : 0;
+}
+
+}  // namespace
+
+void ShopMenu::OnEnter() {
+    ShellMenu::OnEnter();
+    // The start menu's swipe hint does not belong over the shop; the start menu shows it again.
+    if (ShellManager::Instance != nullptr) {
+        if (HandItem* hand = ShellManager::Instance->handItem.Get()) {
+            hand->Hide();
+        }
+    }
+    const int money = Money();
+    roleId = LocalDataManager::GetLocalData(LocalDataType::RoleId, 0);
+    oldRoldId = roleId;
+    int shown = TabOf(roleId);
+    // An affordable unlock waits on the first tab: open there rather than on the role's own tab.
+    if (CsvUtils::CanBuyRole() && money >= CsvUtils::GetRandomNum() && shown == 1) {
+        shown = 0;
+    }
+    SetFlag(shown);
+    ShowPreview();
+    const std::string adText = fmt::format("COINS +{}", GlobalCsv::Get().videoCoin);
+    SetText(labelAdNum[0], adText);
+    SetText(labelAdNum[1], adText);
+    UpdateRandomLabel();
+    SetText(labelMoney, fmt::format("{}", money));
+    fTime = 0.0f;
+}
+
+void ShopMenu::OnExit() {
+    ShellMenu::OnExit();
+    FinishRandom();
+}
+
+void ShopMenu::Update() {
+    fTime += engine::Time::unscaledDeltaTime();
+    if (fTime > 1.0f) {
+        fTime = 0.0f;
+        UpdateLeftButton();
+    }
+}
+
+void ShopMenu::Tab0Click() {
+    if (!isRandom) {
+        SetFlag(0);
+    }
+}
+
+void ShopMenu::Tab1Click() {
+    if (!isRandom) {
+        SetFlag(1);
+    }
 }
 
 void ShopMenu::BackAction() {
+    FinishRandom();
     SetFlag(currentIndex == 0 ? 1 : 0);
     if (ShellManager::Instance != nullptr) {
         ShellManager::Instance->SetActiveMenu(E_MenuType::StartMenu);
@@ -16,4 +113,235 @@ void ShopMenu::BackAction() {
 bool ShopMenu::OnBack() {
     BackAction();
     return true;
+}
+
+void ShopMenu::SetFlag(int index) {
+    currentIndex = index;
+    for (int i = 0; i < 2; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (i == index) {
+            Show(groupArry[at], true);
+            ShowGroup(groupArry[at].Get(), index + 1);
+            Show(tab[at], true);
+            Show(untab[at], false);
+        } else {
+            Show(groupArry[at], false);
+            Show(tab[at], false);
+            Show(untab[at], true);
+        }
+    }
+}
+
+void ShopMenu::ShowGroup(engine::GameObject* obj, int index) {
+    nowGroupItem = obj != nullptr ? obj->GetComponent<GroupItem>() : nullptr;
+    indexList.clear();
+    if (GroupItem* group = nowGroupItem.Get()) {
+        for (size_t n = 0; n < group->shopArry.size(); ++n) {
+            const int role = CsvUtils::GetRoleIdByType(index, static_cast<int>(n));
+            indexList.push_back(role);
+            if (ShopItem* cell = group->shopArry[n].Get()) {
+                cell->Set(role, roleId, static_cast<int>(n));
+            }
+        }
+    }
+    UpdateRightButton();
+    UpdateLeftButton();
+}
+
+void ShopMenu::SelectRole(int index, int newRoleId) {
+    roleId = newRoleId;
+    LocalDataManager::SetLocalData(LocalDataType::RoleId, roleId);
+    if (roleId != oldRoldId && GameManager::Instance != nullptr) {
+        GameManager::Instance->InitPlayer();
+    }
+    Platform::FlurryLogEventMap(FlurryTitle::Role, FlurryEvent::RoleId, "Use");
+    ShowPreview();
+    HideAllSelect();
+    if (GroupItem* group = nowGroupItem.Get()) {
+        if (ShopItem* cell = group->Cell(index)) {
+            Show(cell->selectObj, true);
+            Show(cell->checkObj, true);
+        }
+    }
+    oldRoldId = newRoleId;
+}
+
+void ShopMenu::UpdateLeftButton() {
+    if (currentIndex == 1) {
+        return;
+    }
+    const bool ready = Platform::isEditor || Platform::IsVideoAdsReady();
+    Show(buttonWhiteLeft, ready);
+    Show(buttonGrayLeft, !ready);
+}
+
+void ShopMenu::UpdateRightButton() {
+    if (currentIndex == 1) {
+        Show(buttonWhiteLeft, false);
+        Show(buttonGrayLeft, false);
+        Show(buttonWhiteRight, false);
+        Show(buttonGrayRight, false);
+        Show(labelInfo, true);
+        return;
+    }
+    Show(labelInfo, false);
+    const bool locked = std::any_of(indexList.begin(), indexList.end(),
+                                    [](int id) { return !LocalDataManager::IsHaveRole(id); });
+    const bool enabled = locked && Money() >= CsvUtils::GetRandomNum();
+    Show(buttonWhiteRight, enabled);
+    Show(buttonGrayRight, !enabled);
+}
+
+void ShopMenu::UpdateRandomLabel() {
+    const std::string price = fmt::format("{}", CsvUtils::GetRandomNum());
+    SetText(labelUnlockNum[0], price);
+    SetText(labelUnlockNum[1], price);
+}
+
+void ShopMenu::HideAllSelect() {
+    if (GroupItem* group = nowGroupItem.Get()) {
+        for (const engine::Ref<ShopItem>& ref : group->shopArry) {
+            if (ShopItem* cell = ref.Get()) {
+                Show(cell->selectObj, false);
+                Show(cell->checkObj, false);
+            }
+        }
+    }
+}
+
+void ShopMenu::AdAction() {
+    if (Platform::isEditor) {
+        AdDone();
+        return;
+    }
+    if (!Platform::IsVideoAdsReady()) {
+        return;
+    }
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoAds1, "show");
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoSum, "show");
+    engine::Ref<ShopMenu> self(this);
+    Platform::ShowVideoAds([self] {
+        if (ShopMenu* shop = self.Get()) {
+            shop->AdDone();
+        }
+    });
+}
+
+void ShopMenu::AdDone() {
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoAds1, "success");
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoSum, "success");
+    const int old = Money();
+    const int coin = GlobalCsv::Get().videoCoin;
+    if (MoneyItem* money = moneyItem.Get()) {
+        money->ShowCoin(buttonWhiteLeft.Get(), old, coin, false);
+    } else {
+        SetText(labelMoney, fmt::format("{}", old + coin));
+    }
+    LocalDataManager::SetLocalData(LocalDataType::Money, old + coin);
+    UpdateRightButton();
+}
+
+void ShopMenu::UnlockRandom() {
+    if (isRandom) {
+        return;
+    }
+    const int money = Money();
+    const int price = CsvUtils::GetRandomNum();
+    if (money < price) {
+        Platform::ToastShort("Not Enough Money!");
+        return;
+    }
+    unlockList.clear();
+    resetIndexList.clear();
+    for (size_t n = 0; n < indexList.size(); ++n) {
+        if (!LocalDataManager::IsHaveRole(indexList[n]) &&
+            std::find(unlockList.begin(), unlockList.end(), indexList[n]) == unlockList.end()) {
+            unlockList.push_back(indexList[n]);
+            resetIndexList.push_back(static_cast<int>(n));
+        }
+    }
+    if (unlockList.empty()) {
+        return;  // nothing left to buy: the button is disabled then, and nothing is paid
+    }
+    Platform::FlurryLogEventMap(FlurryTitle::UI, FlurryEvent::ButtonClick, "UnlockRandom");
+    LocalDataManager::SetLocalData(LocalDataType::Money, money - price);
+    SetText(labelMoney, fmt::format("{}", money - price));
+    if (MoneyItem* item = moneyItem.Get()) {
+        item->coin_base_num = money - price;  // a count-up in flight must not restore the old balance
+        item->coin_delta_num = 0;
+    }
+    if (unlockList.size() == 1) {
+        GetRandomRole(0);
+        return;
+    }
+    const int rd = engine::Random::Range(0, static_cast<int>(unlockList.size()));
+    LocalDataManager::SetRoleFlag(unlockList[static_cast<size_t>(rd)]);
+    m_RandomRd = rd;
+    m_RandomRoutine = StartRoutine(RandomGet(rd));
+}
+
+engine::Routine ShopMenu::RandomGet(int rd) {
+    isRandom = true;
+    const int count = static_cast<int>(std::min(unlockList.size(), resetIndexList.size()));
+    const int passes = rdNum[static_cast<size_t>(std::min(count, static_cast<int>(rdNum.size()) - 1))];
+    auto highlight = [this](int candidate) {
+        HideAllSelect();
+        if (GroupItem* group = nowGroupItem.Get()) {
+            if (ShopItem* cell = group->Cell(resetIndexList[static_cast<size_t>(candidate)])) {
+                cell->ShowRandom();
+            }
+        }
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int i = 0; i < count; ++i) {
+            highlight(i);
+            co_await engine::Seconds{kStepSeconds};
+        }
+    }
+    for (int i = 0; i < rd && i < count; ++i) {
+        highlight(i);
+        co_await engine::Seconds{kStepSeconds};
+    }
+    GetRandomRole(rd);
+    isRandom = false;
+}
+
+void ShopMenu::FinishRandom() {
+    if (!isRandom) {
+        return;
+    }
+    StopRoutine(m_RandomRoutine);
+    GetRandomRole(m_RandomRd);
+    isRandom = false;
+}
+
+void ShopMenu::GetRandomRole(int rd) {
+    if (rd < 0 || static_cast<size_t>(rd) >= unlockList.size() ||
+        static_cast<size_t>(rd) >= resetIndexList.size()) {
+        return;
+    }
+    const int id = unlockList[static_cast<size_t>(rd)];
+    const int index = resetIndexList[static_cast<size_t>(rd)];
+    LocalDataManager::SetLocalData(LocalDataType::UnlockNum,
+                                   LocalDataManager::GetLocalData(LocalDataType::UnlockNum, 0) + 1);
+    LocalDataManager::SetRoleFlag(id);
+    SelectRole(index, id);
+    if (GroupItem* group = nowGroupItem.Get()) {
+        if (ShopItem* cell = group->Cell(index)) {
+            cell->Set(id, roleId, index);
+        }
+    }
+    UpdateRightButton();
+    UpdateRandomLabel();
+}
+
+void ShopMenu::ShowPreview() {
+    FakeManager* fake = FakeManager::Instance;
+    if (fake == nullptr) {
+        return;
+    }
+    fake->CreateReward(roleId);
+    if (engine::UITexture* tex = rewardTex.Get()) {
+        tex->texture = fake->ModelTex;
+    }
 }

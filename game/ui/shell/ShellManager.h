@@ -143,10 +143,6 @@ public:
     // The curtain: `action` runs once the screen is covered (PlayBlackDelay starts it 0.2 s later).
     void PlayBlack(std::function<void()> action);
     void PlayBlackDelay(std::function<void()> action);
-    // Stand-in for the result and lose dialogs until they exist: what their continue (win) and their
-    // decline (loss) do, at once: an interstitial when one is ready, the curtain, then the start menu
-    // (and the skip of a lost snow level).
-    void ReturnToStartWithoutDialog(bool isLose);
 
 private:
     engine::GameObject* InstantiateDialog(std::string_view name);

@@ -1,12 +1,9 @@
 // The shell's end of a run: the delayed win and lose paths, the choice of the win's dialog, and the
-// curtain. The dialogs themselves come with the screens; until then ReturnToStartWithoutDialog is
-// where a finished run goes.
+// curtain.
 #include <utility>
 
-#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/StatusManager.h"
 #include "game/platform/Platform.h"
 #include "game/ui/screens/GameMenu.h"
 #include "game/ui/shell/ChangeUI.h"
@@ -71,24 +68,5 @@ void ShellManager::StartCurtain(std::function<void()> action, bool isDelay) {
         Invoke("playAnima", 0.2f, std::move(cover));
     } else {
         cover();
-    }
-}
-
-void ShellManager::ReturnToStartWithoutDialog(bool isLose) {
-    engine::Ref<ShellManager> self(this);
-    auto finalClose = [self, isLose] {
-        // A lost snow level that is not continued is skipped.
-        const GameManager* game = GameManager::Instance;
-        if (isLose && game != nullptr && game->IsSnowScene(false) && StatusManager::Instance != nullptr) {
-            StatusManager::Instance->ResultMoneyLose();
-        }
-        if (ShellManager* shell = self.Get()) {
-            shell->SetActiveMenu(E_MenuType::StartMenu);
-        }
-    };
-    if (Platform::ShowAdsInterstitialCustom()) {
-        PlayBlackDelay(finalClose);
-    } else {
-        PlayBlack(finalClose);
     }
 }

@@ -1,32 +1,39 @@
 // The shell's dialogs around a run: lose, pause, and the five questions.
+#include <utility>
+
+#include "game/ui/screens/DialogLose.h"
+#include "game/ui/screens/DialogPause.h"
+#include "game/ui/screens/DialogQuery.h"
 #include "game/ui/shell/ShellManager.h"
-#include "game/ui/shell/UIDialog.h"
 
 void ShellManager::ShowDialogLose() {
     CancelInvoke();  // a pending win dialog never follows a lose dialog
-    ReturnToStartWithoutDialog(true);
+    ShowDialog<DialogLose>("DialogLose", [this](DialogLose& dialog) { dialog.Set(_action); });
 }
 
-void ShellManager::ShowDialogPause(std::function<void()> /*action*/) {
-    ShowDialog<UIDialog>("DialogPause");
+void ShellManager::ShowDialogPause(std::function<void()> action) {
+    ShowDialog<DialogPause>("DialogPause", [&action](DialogPause& dialog) { dialog.Set(std::move(action)); });
 }
 
 void ShellManager::ShowDialogExit() {
-    ShowDialog<UIDialog>("DialogExit");
+    ShowDialog<DialogQuery>("DialogExit", [](DialogQuery& dialog) { dialog.Set(E_QuertyType::Exit); });
 }
 
-void ShellManager::ShowDialogQuitGame(std::function<void()> /*action*/) {
-    ShowDialog<UIDialog>("DialogQuitGame");
+void ShellManager::ShowDialogQuitGame(std::function<void()> action) {
+    ShowDialog<DialogQuery>("DialogQuitGame", [&action](DialogQuery& dialog) {
+        dialog.Set(E_QuertyType::QuitGame, std::move(action));
+    });
 }
 
 void ShellManager::ShowDialogRate() {
-    ShowDialog<UIDialog>("DialogRate");
+    ShowDialog<DialogQuery>("DialogRate", [](DialogQuery& dialog) { dialog.Set(E_QuertyType::Rate); });
 }
 
 void ShellManager::ShowDialogLikeGame() {
-    ShowDialog<UIDialog>("DialogLikeGame");
+    ShowDialog<DialogQuery>("DialogLikeGame",
+                            [](DialogQuery& dialog) { dialog.Set(E_QuertyType::LikeGame); });
 }
 
 void ShellManager::ShowDialogThanks() {
-    ShowDialog<UIDialog>("DialogThanks");
+    ShowDialog<DialogQuery>("DialogThanks", [](DialogQuery& dialog) { dialog.Set(E_QuertyType::Thanks); });
 }

@@ -191,7 +191,9 @@ TEST_F(GameManagerRun, RetryPausesWithTheHandAndTheTouchResumes) {
     EXPECT_FALSE(Manager().isRetry);
     EXPECT_FALSE(ShellManager::Instance->handItem->IsShown());
     EXPECT_TRUE(Manager().player->follower->enabled());
-    EXPECT_EQ(ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu)->showAllCount, 1);
+    const GameMenu* hud = ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu);
+    EXPECT_TRUE(hud->root->activeInHierarchy() &&
+                hud->Controller()->State() == ControlStateController::ControlState::BringIn);
 }
 
 TEST_F(GameManagerRun, TheLevelCycle) {

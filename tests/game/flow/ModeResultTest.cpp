@@ -14,6 +14,8 @@
 #include "game/flow/StatusManager.h"
 #include "game/runner/Player.h"
 #include "game/track/WorldGenerator.h"
+#include "game/ui/screens/DialogLose.h"
+#include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ShellManager.h"
 #include "tests/support/GameHarness.h"
 
@@ -60,6 +62,27 @@ public:
     }
     int Stored(const char* key) { return store.GetInt(key, -1); }
     bool InStartMenu() { return Shell().activeMenu.Get() == Shell().GetMenu(E_MenuType::StartMenu); }
+    // The dialog on top of the back-key stack, by its template's name; "none" when no dialog is open.
+    static std::string TopDialog() {
+        for (auto it = BackKeyManager::Instance()._stack.rbegin();
+             it != BackKeyManager::Instance()._stack.rend(); ++it) {
+            if (const engine::GameObject* dialog = it->_obj.Get()) {
+                std::string name = dialog->name();
+                return name.substr(0, name.find("(Clone)"));
+            }
+        }
+        return "none";
+    }
+    template <class T>
+    static T* Top() {
+        for (auto it = BackKeyManager::Instance()._stack.rbegin();
+             it != BackKeyManager::Instance()._stack.rend(); ++it) {
+            if (engine::GameObject* dialog = it->_obj.Get()) {
+                return dialog->GetComponent<T>();
+            }
+        }
+        return nullptr;
+    }
     void TickSeconds(float seconds) { game.Tick(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
@@ -174,7 +197,11 @@ TEST(ModeResults, ALostSnowLevelIsSkippedOnlyWhenNotContinued) {
         ModeRun run(c.level, 40);
         ModeRun::Manager().StartFail();
         EXPECT_EQ(run.Stored("Level"), c.level);
-        run.TickSeconds(1.4f);  // the lose path, declined
+        run.TickSeconds(1.1f);
+        DialogLose* lose = ModeRun::Top<DialogLose>();
+        ASSERT_NE(lose, nullptr);
+        lose->CloseAction();  // declined
+        run.TickSeconds(0.4f);
         EXPECT_TRUE(run.InStartMenu());
         EXPECT_EQ(run.Stored("Level"), c.expectedLevel);
         EXPECT_EQ(run.Stored("Money"), 40);
@@ -189,29 +216,32 @@ TEST(ModeResults, ResultMoneyLoseAdvancesTheStoredLevel) {
     EXPECT_EQ(run.Stored("Level"), 13);
 }
 
-// Until the end-of-run dialogs exist, a finished run goes back to the start menu on the dialogs' own
-// schedule: 3 s after a win, 1 s after a fall.
-TEST(ModeEndOfRun, TheWinReturnsToTheStartMenuThreeSecondsLater) {
+// The end-of-run dialogs on their schedule: the result 3 s after a win, the lose dialog 1 s after a fall,
+// and a fall cancels a win's dialog still pending.
+TEST(ModeEndOfRun, TheResultDialogOpensThreeSecondsAfterTheWin) {
     ModeRun run(2);
+    run.store.SetInt("Rate", 1);  // the like-game question, asked already, stays away
     run.StandFromEnd(0.0f);
-    run.TickSeconds(2.8f);
-    EXPECT_FALSE(run.InStartMenu());
-    run.TickSeconds(0.5f);  // the menu changes under the curtain, one phase (0.25 s) after the 3 s
-    EXPECT_TRUE(run.InStartMenu());
+    run.TickSeconds(2.9f);
+    EXPECT_EQ(ModeRun::TopDialog(), "none");
+    run.TickSeconds(0.2f);
+    EXPECT_EQ(ModeRun::TopDialog(), "DialogResult");
     EXPECT_EQ(run.Stored("Level"), 3);
 }
 
-TEST(ModeEndOfRun, AFallReturnsAfterOneSecondAndCancelsAPendingWin) {
+TEST(ModeEndOfRun, TheLoseDialogOpensOneSecondAfterAFallAndCancelsAPendingWin) {
     ModeRun run(2);
     run.StandFromEnd(0.0f);
     // A fall reported after the win is absorbed by the mode; the shell's lose path, when it runs,
     // still cancels the win's pending dialog.
     ModeRun::Shell().ShowDialogLoseDelay([] {});
     run.TickSeconds(0.9f);
-    EXPECT_FALSE(run.InStartMenu());
-    run.TickSeconds(0.4f);  // 1 s, then the curtain's covering phase
-    EXPECT_TRUE(run.InStartMenu());
+    EXPECT_EQ(ModeRun::TopDialog(), "none");
+    run.TickSeconds(0.2f);
+    EXPECT_EQ(ModeRun::TopDialog(), "DialogLose");
     EXPECT_FALSE(ModeRun::Shell().IsInvoking("ShowDialogWin"));
+    run.TickSeconds(3.0f);
+    EXPECT_EQ(ModeRun::TopDialog(), "DialogLose");
 }
 
 }  // namespace

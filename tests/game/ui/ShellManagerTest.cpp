@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/UIEventListener.h"
+#include "game/ui/screens/DialogQuery.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
 #include "game/ui/shell/UIDialog.h"
@@ -65,7 +66,7 @@ struct ShellScene : UiTestScene {
         }
         engine::Resources::Register("UI/Dialog/DialogExit", [](engine::GameObject& root) {
             BuildAnimated(root);
-            root.AddComponent<UIDialog>();
+            root.AddComponent<DialogQuery>();
         });
         engine::Resources::Register("UI/Dialog/DialogConfigured", [](engine::GameObject& root) {
             BuildAnimated(root);

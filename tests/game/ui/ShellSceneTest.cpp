@@ -7,10 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "content/ui/UiTemplates.h"
+#include "engine/core/Input.h"
 #include "engine/core/Ref.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/UIBoxCollider.h"
 #include "game/flow/GameManager.h"
+#include "game/progress/LocalDataManager.h"
 #include "game/runner/Player.h"
+#include "game/ui/screens/DialogLose.h"
+#include "game/ui/screens/DialogOpenCard.h"
+#include "game/ui/screens/DialogPause.h"
+#include "game/ui/screens/DialogQuery.h"
+#include "game/ui/screens/DialogResult.h"
+#include "game/ui/screens/DialogReward.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
 #include "game/ui/shell/UIDialog.h"
@@ -103,7 +112,13 @@ TEST(ShellPress, AFinishedRunReturnsToTheStartMenuUnderTheCurtain) {
     shell.OnPressDe(shell.box.Get(), true);
     ASSERT_TRUE(b.In(E_MenuType::GameMenu));
     shell.ShowDialogLoseDelay([] {});
-    b.game.Tick(60 + phase - 2);  // the lose path after 1 s, then the curtain covers
+    b.game.Tick(62);  // the lose dialog after 1 s; the player declines
+    auto* lose = BackKeyManager::Instance().isHasDialog()
+                     ? BackKeyManager::Instance()._stack.back()._obj->GetComponent<DialogLose>()
+                     : nullptr;
+    ASSERT_NE(lose, nullptr);
+    lose->CloseAction();
+    b.game.Tick(phase - 2);  // the curtain covers
     EXPECT_TRUE(b.In(E_MenuType::GameMenu));
     EXPECT_TRUE(shell.changeUI->gameObject().activeSelf());
     b.game.Tick(3);
@@ -148,25 +163,69 @@ TEST(ShellTemplates, TheFourMenusComeWithTheirControllers) {
     EXPECT_FALSE(s.shell->GetMenu(E_MenuType::ShopMenu)->gameObject().activeSelf());
 }
 
-TEST(ShellTemplates, EveryDialogOpensAndClosesByItsButton) {
-    for (std::string_view name : content::UiTemplates::kDialogNames) {
-        SCOPED_TRACE(std::string(name));
+// Every dialog template carries its screen's component, comes in under its controller, and the back key
+// takes the player out of it: closed at once, after its curtain, or handing over to the next dialog.
+// A save in memory for the length of a test.
+struct BoundStore {
+    engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
+    BoundStore() { LocalDataManager::Bind(&store); }
+    ~BoundStore() { LocalDataManager::Bind(nullptr); }
+    BoundStore(const BoundStore&) = delete;
+    BoundStore& operator=(const BoundStore&) = delete;
+};
+
+TEST(ShellTemplates, EveryDialogOpensAndTheBackKeyLeavesIt) {
+    struct Case {
+        std::string_view name;
+        void (*open)(ShellManager&);
+        bool (*isScreen)(const UIDialog&);
+        const char* next;  // the dialog on top once this one has gone
+    };
+    auto query = [](const UIDialog& d) { return dynamic_cast<const DialogQuery*>(&d) != nullptr; };
+    const Case cases[] = {
+        {"DialogLose", [](ShellManager& sh) { sh.ShowDialogLose(); },
+         [](const UIDialog& d) { return dynamic_cast<const DialogLose*>(&d) != nullptr; }, "none"},
+        {"DialogPause", [](ShellManager& sh) { sh.ShowDialogPause([] {}); },
+         [](const UIDialog& d) { return dynamic_cast<const DialogPause*>(&d) != nullptr; }, "none"},
+        {"DialogExit", [](ShellManager& sh) { sh.ShowDialogExit(); }, query, "none"},
+        {"DialogQuitGame", [](ShellManager& sh) { sh.ShowDialogQuitGame([] {}); }, query, "none"},
+        {"DialogRate", [](ShellManager& sh) { sh.ShowDialogRate(); }, query, "none"},
+        {"DialogLikeGame", [](ShellManager& sh) { sh.ShowDialogLikeGame(); }, query, "DialogThanks(Clone)"},
+        {"DialogThanks", [](ShellManager& sh) { sh.ShowDialogThanks(); }, query, "none"},
+        {"DialogReward", [](ShellManager& sh) { sh.ShowDialogReward(); },
+         [](const UIDialog& d) { return dynamic_cast<const DialogReward*>(&d) != nullptr; },
+         "DialogResult(Clone)"},
+        {"DialogOpenCard", [](ShellManager& sh) { sh.ShowDialogOpenCard(); },
+         [](const UIDialog& d) { return dynamic_cast<const DialogOpenCard*>(&d) != nullptr; }, "none"},
+        {"DialogResult", [](ShellManager& sh) { sh.ShowDialogResult(false); },
+         [](const UIDialog& d) { return dynamic_cast<const DialogResult*>(&d) != nullptr; }, "none"},
+    };
+    ASSERT_EQ(std::size(cases), content::UiTemplates::kDialogNames.size());
+    auto top = []() -> engine::GameObject* {
+        engine::GameObject* obj = BackKeyManager::Instance().isHasDialog()
+                                      ? BackKeyManager::Instance()._stack.back()._obj.Get()
+                                      : nullptr;
+        return obj;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        BoundStore save;
         TemplateScene s;
-        UIDialog* dialog = s.shell->ShowDialog<UIDialog>(name);
+        LocalDataManager::SetRate();  // no like-game question over a result
+        c.open(*s.shell);
+        UIDialog* dialog = top() != nullptr ? top()->GetComponent<UIDialog>() : nullptr;
         ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(c.isScreen(*dialog));
         engine::Ref<engine::GameObject> obj(&dialog->gameObject());
         for (const char* part : {"bg", "panel"}) {
             EXPECT_NE(dialog->gameObject().FindChild(part), nullptr) << part;
         }
-        EXPECT_NE(dialog->gameObject().FindDeep("title"), nullptr);
         s.Tick(12);
         ASSERT_EQ(dialog->controller->State(), ControlStateController::ControlState::Active);
-        auto* close = dialog->gameObject().FindDeep("CloseAction")->GetComponent<engine::UIBoxCollider>();
-        ASSERT_NE(close, nullptr);
-        close->NotifyClick();
-        s.Tick(12);
+        s.BackKey();
+        s.Tick(4 * 60);  // the longest way out: the result's 2 s, then its curtain
         EXPECT_FALSE(obj);
-        EXPECT_FALSE(BackKeyManager::Instance().isHasDialog());
+        EXPECT_EQ(top() != nullptr ? top()->name() : std::string("none"), c.next);
     }
 }
 

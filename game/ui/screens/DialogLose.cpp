@@ -1,0 +1,173 @@
+#include "game/ui/screens/DialogLose.h"
+
+#include <string>
+
+#include "engine/core/Time.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/StatusManager.h"
+#include "game/platform/AudioManager.h"
+#include "game/platform/FlurryEvent.h"
+#include "game/platform/FlurryTitle.h"
+#include "game/platform/Platform.h"
+#include "game/progress/LocalDataManager.h"
+#include "game/progress/LocalDataType.h"
+#include "game/runner/Player.h"
+#include "game/ui/screens/HandItem.h"
+#include "game/ui/shell/ShellManager.h"
+
+namespace {
+
+void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
+    if (engine::GameObject* o = obj.Get()) {
+        o->SetActive(active);
+    }
+}
+
+float OfferSeconds() {
+    return GameManager::Instance != nullptr ? GameManager::Instance->adTime : 10.0f;
+}
+
+}  // namespace
+
+void DialogLose::Set(std::function<void()> action) {
+    Platform::ShowAdsBanner();
+    if (ShellManager* shell = ShellManager::Instance) {
+        if (HandItem* hand = shell->handItem.Get()) {
+            hand->Hide();
+        }
+    }
+    AudioManager::Stop(SoundIds::Game_slide);
+    AudioManager::Stop(SoundIds::Game_speed_up);
+    AudioManager::Stop(SoundIds::Game_run);
+
+    _action = std::move(action);
+    fTime = OfferSeconds();
+
+    double progress = 0.0;
+    if (GameManager* game = GameManager::Instance) {
+        if (Player* player = game->player.Get(); player != nullptr && player->follower) {
+            progress = player->follower->GetPercent();
+        }
+    }
+    if (engine::UILabel* label = labelBest.Get()) {
+        label->text = "BEST: [0bff00]" + std::to_string(static_cast<int>(progress * 100.0)) + "%[-]";
+    }
+
+    if (Platform::IsVideoAdsReady()) {
+        SetActive(buttonContinue, false);
+        StartRoutine(AdAnima());
+        engine::Ref<DialogLose> self(this);
+        Invoke("ShowContinue", kContinueDelay, [self] {
+            if (DialogLose* dialog = self.Get()) {
+                dialog->ShowContinue();
+            }
+        });
+    } else {
+        SetActive(buttonAd, false);
+        if (engine::UILabel* label = labelNo.Get()) {
+            label->text = "RETRY";
+        }
+    }
+}
+
+engine::Routine DialogLose::AdAnima() {
+    SetActive(adLight, false);
+    for (const engine::Ref<engine::GameObject>& light : adArry) {
+        SetActive(light, false);
+    }
+    for (const engine::Ref<engine::GameObject>& light : adArry) {
+        SetActive(light, true);
+        co_await engine::Seconds{kLightStep};
+    }
+    SetActive(adLight, true);
+}
+
+void DialogLose::ShowContinue() {
+    SetActive(buttonContinue, true);
+}
+
+void DialogLose::Update() {
+    if (fTime <= 0.0f) {
+        return;
+    }
+    fTime -= engine::Time::deltaTime();
+    if (engine::UISprite* ring = spriteAd.Get()) {
+        const float total = OfferSeconds();
+        const float fill = total > 0.0f ? fTime / total : 0.0f;
+        ring->fillAmount = fill < 0.01f ? 0.0f : fill;
+    }
+    if (fTime <= 0.0f) {
+        // The offer has expired.
+        SetActive(buttonAd, false);
+    }
+}
+
+void DialogLose::RetryAction() {
+    if (m_Done || fTime <= 0.0f || !Platform::IsVideoAdsReady()) {
+        return;
+    }
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoAds0, "show");
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoSum, "show");
+    engine::Ref<DialogLose> self(this);
+    Platform::ShowVideoAds([self] {
+        if (DialogLose* dialog = self.Get()) {
+            dialog->AdDone();
+        }
+    });
+}
+
+void DialogLose::AdDone() {
+    if (m_Done) {
+        return;
+    }
+    m_Done = true;
+    SetActive(buttonAd, false);
+    Platform::HideAdsBanner();
+    if (GameManager::Instance != nullptr) {
+        GameManager::Instance->ShowRetry();
+    }
+    if (_action) {
+        _action();
+    }
+    // The level event carries its own rule: level / 50 in the name, none from level 500 on.
+    Platform::FlurryLogLevelEvent(FlurryEvent::LevelContinue,
+                                  LocalDataManager::GetLocalData(LocalDataType::Level, 1));
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoAds0, "success");
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoSum, "success");
+    Close();
+}
+
+void DialogLose::CloseAction() {
+    if (m_Done) {
+        return;
+    }
+    m_Done = true;
+    engine::Ref<DialogLose> self(this);
+    auto finalClose = [self] {
+        if (DialogLose* dialog = self.Get()) {
+            dialog->FinalClose();
+        }
+    };
+    ShellManager* shell = ShellManager::Instance;
+    if (shell == nullptr) {
+        finalClose();
+    } else if (Platform::ShowAdsInterstitialCustom()) {
+        shell->PlayBlackDelay(finalClose);
+    } else {
+        shell->PlayBlack(finalClose);
+    }
+}
+
+void DialogLose::FinalClose() {
+    const GameManager* game = GameManager::Instance;
+    if (game != nullptr && game->IsSnowScene(false) && StatusManager::Instance != nullptr) {
+        StatusManager::Instance->ResultMoneyLose();
+    }
+    if (ShellManager::Instance != nullptr) {
+        ShellManager::Instance->SetActiveMenu(E_MenuType::StartMenu);
+    }
+    Close();
+}

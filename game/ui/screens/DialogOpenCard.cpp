@@ -1,0 +1,280 @@
+// The card dialog: nine cards with shuffled rewards, the picks the player has left, and three more picks
+// for each rewarded video watched.
+#include "game/ui/screens/DialogOpenCard.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UITexture.h"
+#include "game/data/CsvUtils.h"
+#include "game/data/GlobalCsv.h"
+#include "game/platform/AudioManager.h"
+#include "game/platform/FlurryEvent.h"
+#include "game/platform/FlurryTitle.h"
+#include "game/platform/Platform.h"
+#include "game/platform/SoundIds.h"
+#include "game/progress/LocalDataManager.h"
+#include "game/ui/screens/CardItem.h"
+#include "game/ui/shell/E_MenuType.h"
+#include "game/ui/shell/ShellManager.h"
+
+namespace {
+
+void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
+    if (engine::GameObject* o = obj.Get()) {
+        o->SetActive(active);
+    }
+}
+
+void SetText(const engine::Ref<engine::UILabel>& label, std::string text) {
+    if (engine::UILabel* l = label.Get()) {
+        l->text = std::move(text);
+    }
+}
+
+// A missing tuning row pays nothing rather than reading past the list.
+int CardCoin(size_t i) {
+    const std::vector<int>& coins = GlobalCsv::Get().cardCoin;
+    return i < coins.size() ? coins[i] : 0;
+}
+
+// The picture at its own pixel size, shrunk (keeping its shape) when it is larger than the slot the
+// template gave the widget.
+void FitPixelPerfect(engine::UITexture& tex) {
+    const int slotW = tex.width;
+    const int slotH = tex.height;
+    tex.MakePixelPerfect();
+    if (tex.width > slotW || tex.height > slotH) {
+        const float scale = std::min(static_cast<float>(slotW) / static_cast<float>(tex.width),
+                                     static_cast<float>(slotH) / static_cast<float>(tex.height));
+        tex.SetSize(std::max(1, static_cast<int>(static_cast<float>(tex.width) * scale)),
+                    std::max(1, static_cast<int>(static_cast<float>(tex.height) * scale)));
+    }
+}
+
+void LogVideo(const char* value) {
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoAds2, value);
+    Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoSum, value);
+}
+
+}  // namespace
+
+std::pair<int, int> DialogOpenCard::KeyRange(int abVersion) {
+    // Variant 1 keeps the grand prize out of the first three picks. It is the only variant this build
+    // ships; any other plays as variant 1.
+    static_cast<void>(abVersion);
+    return {3, kCards};
+}
+
+void DialogOpenCard::Set() {
+    showAllNum = kPicks;
+    SetText(labelMoney, std::to_string(LocalDataManager::GetLocalData(LocalDataType::Money, 0)));
+
+    for (int i = 0; i < kCards; ++i) {
+        const auto index = static_cast<size_t>(i);
+        rewardType[index] = CardItem::kCoins;
+        rewardNum[index] = CardCoin(i < 6 ? 0 : (i < kGrandPrize ? 1 : 2));
+    }
+
+    cardShowNow = LocalDataManager::GetLocalData(LocalDataType::CardShow, 1);
+    LogCardSum("count");
+
+    const int id = CsvUtils::GetRoleByCardShow(cardShowNow);
+    engine::GameObject* coinPanel = labelCardMoney ? labelCardMoney->gameObject().parent() : nullptr;
+    if (id == -1 || LocalDataManager::IsHaveRole(id)) {
+        SetText(labelCardMoney, "X" + std::to_string(CardCoin(2)));
+        if (coinPanel != nullptr) {
+            coinPanel->SetActive(true);
+        }
+        if (roleTex) {
+            roleTex->gameObject().SetActive(false);
+        }
+    } else {
+        rewardType[kGrandPrize] = CardItem::kRole;
+        rewardNum[kGrandPrize] = id;
+        if (engine::UITexture* tex = roleTex.Get()) {
+            const ShellManager* shell = ShellManager::Instance;
+            if (shell != nullptr && id >= 1 && static_cast<size_t>(id) <= shell->cardRoleArry.size()) {
+                tex->texture = shell->cardRoleArry[static_cast<size_t>(id - 1)];
+                FitPixelPerfect(*tex);
+            }
+            tex->gameObject().SetActive(true);
+        }
+        if (coinPanel != nullptr) {
+            coinPanel->SetActive(false);
+        }
+    }
+
+    int keyNum = -1;
+    if (LocalDataManager::GetLocalData(LocalDataType::CardShow, 1) == 1) {
+        isSp = true;
+        const auto [first, last] = KeyRange(Platform::GetABVersion16());
+        keyNum = engine::Random::Range(first, last);
+        Swap(keyNum, kGrandPrize);
+    }
+    RandomArry(keyNum);
+
+    if (cardItemTemplate == nullptr) {
+        cardItemTemplate = engine::Resources::Load(kCardItemPath);
+    }
+    engine::GameObject* parent = cardRoot.Get();
+    if (cardItemTemplate == nullptr || parent == nullptr) {
+        engine::Log::Error("DialogOpenCard: no card item template at {} or no card root", kCardItemPath);
+    } else {
+        for (int i = 0; i < kCards; ++i) {
+            engine::GameObject* card = engine::Instantiate(cardItemTemplate, parent);
+            card->transform().localPosition = glm::vec3(static_cast<float>(i % 3) * kStepX - kStepX,
+                                                        static_cast<float>(i / 3) * kStepY - kStepY, 0.0f);
+            card->transform().localScale = glm::vec3(1.0f);
+            CardItem* item = card->GetComponent<CardItem>();
+            itemArry[static_cast<size_t>(i)] = item;
+            if (item != nullptr) {
+                item->Set(rewardType[static_cast<size_t>(i)], rewardNum[static_cast<size_t>(i)], i);
+            }
+        }
+    }
+    UpdateDown();
+}
+
+void DialogOpenCard::LogCardSum(const char* value) const {
+    if (cardShowNow < kCardSumRows) {
+        Platform::FlurryLogEventMap(FlurryTitle::Card,
+                                    std::string(FlurryEvent::CardSum) + std::to_string(cardShowNow), value);
+    }
+    Platform::FlurryLogEventMap(FlurryTitle::Card, FlurryEvent::CardSum, value);
+}
+
+void DialogOpenCard::Swap(int a, int b) {
+    if (a < 0 || b < 0 || a >= kCards || b >= kCards) {
+        return;
+    }
+    std::swap(rewardType[static_cast<size_t>(a)], rewardType[static_cast<size_t>(b)]);
+    std::swap(rewardNum[static_cast<size_t>(a)], rewardNum[static_cast<size_t>(b)]);
+}
+
+void DialogOpenCard::RandomArry(int keyNum) {
+    for (int i = 0; i < kShuffleSwaps; ++i) {
+        const int a = engine::Random::Range(0, kCards);
+        const int b = engine::Random::Range(0, kCards);
+        if (a != keyNum && b != keyNum) {
+            Swap(a, b);
+        }
+    }
+}
+
+void DialogOpenCard::CardShow(int index) {
+    if (isSp && index >= 0 && index < kCards && showNum < kCards) {
+        // The first dialog hands out its rewards in turning order.
+        if (CardItem* item = itemArry[static_cast<size_t>(index)].Get()) {
+            item->ReSet(rewardType[static_cast<size_t>(showNum)], rewardNum[static_cast<size_t>(showNum)]);
+        }
+    }
+    ++showNum;
+    const int cards = LocalDataManager::GetLocalData(LocalDataType::CardNum, 0);
+    if (cards > 0) {
+        LocalDataManager::SetLocalData(LocalDataType::CardNum, cards - 1);
+    }
+    if (!isAddOpen) {
+        isAddOpen = true;
+        LocalDataManager::SetLocalData(LocalDataType::CardShow,
+                                       LocalDataManager::GetLocalData(LocalDataType::CardShow, 1) + 1);
+    }
+    UpdateDown();
+}
+
+void DialogOpenCard::UpdateDown() {
+    const int left = showAllNum - showNum;
+    if (left > 0) {
+        SetText(labelChoose, "CHOOSE " + std::to_string(left) + " CARDS");
+        SetActive(chooseObj, true);
+        SetActive(buttonAd, false);
+        SetActive(buttonContinue, false);
+        for (int i = 0; i < kPicks; ++i) {
+            SetActive(cardArry[static_cast<size_t>(i)], i < left);
+        }
+        return;
+    }
+    SetActive(chooseObj, false);
+    if (Platform::IsVideoAdsReady() && showAllNum != kCards) {
+        SetActive(buttonAd, true);
+        Invoke("ShowContinue", 3.0f, [this] { ShowContinue(); });
+    } else {
+        SetActive(buttonAd, false);
+        SetText(labelContinue, "CONTINUE");
+        SetActive(buttonContinue, true);
+    }
+}
+
+void DialogOpenCard::ShowContinue() {
+    if (chooseObj && !chooseObj->activeSelf()) {
+        SetActive(buttonContinue, true);
+    }
+}
+
+void DialogOpenCard::AdAction() {
+    if (!Platform::IsVideoAdsReady()) {
+        SetActive(buttonAd, false);
+        SetText(labelContinue, "CONTINUE");
+        SetActive(buttonContinue, true);
+        return;
+    }
+    LogVideo("show");
+    // The video may close after the dialog is gone.
+    engine::Ref<DialogOpenCard> self(this);
+    Platform::ShowVideoAds([self] {
+        if (DialogOpenCard* dialog = self.Get()) {
+            dialog->AdDone();
+        }
+    });
+}
+
+void DialogOpenCard::AdDone() {
+    SetActive(buttonAd, false);
+    SetActive(buttonContinue, true);
+    LogVideo("success");
+    const int before = showAllNum;
+    showAllNum = std::min(showAllNum + kPicks, kCards);
+    LogCardSum(before == 2 * kPicks ? "video2" : "video1");
+    UpdateDown();
+}
+
+void DialogOpenCard::CloseAction() {
+    if (m_Closing) {
+        return;
+    }
+    m_Closing = true;
+    ShellManager* shell = ShellManager::Instance;
+    engine::Ref<DialogOpenCard> self(this);
+    auto finalClose = [self] {
+        if (DialogOpenCard* dialog = self.Get()) {
+            dialog->FinalClose();
+        }
+    };
+    if (Platform::ShowAdsInterstitialCustom()) {
+        if (shell != nullptr) {
+            shell->PlayBlackDelay(finalClose);
+        }
+    } else {
+        AudioManager::Play(SoundIds::UI_continue);
+        if (shell != nullptr) {
+            shell->PlayBlack(finalClose);
+        }
+    }
+    if (shell == nullptr) {
+        Close();
+    }
+}
+
+void DialogOpenCard::FinalClose() {
+    if (ShellManager::Instance != nullptr) {
+        ShellManager::Instance->SetActiveMenu(E_MenuType::StartMenu);
+    }
+    Close();
+}

@@ -1,0 +1,356 @@
+// The dialogs around a run in the whole game: the lose dialog's offer and decline, the pause and its
+// quit question, and the yes/no questions by type, driven through their buttons and the back key.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/ui/UiTemplates.h"
+#include "engine/core/Input.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "engine/host/ScriptedHost.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "game/flow/GameManager.h"
+#include "game/platform/AudioManager.h"
+#include "game/progress/LocalDataManager.h"
+#include "game/progress/LocalDataType.h"
+#include "game/runner/Player.h"
+#include "game/ui/screens/DialogLose.h"
+#include "game/ui/screens/DialogPause.h"
+#include "game/ui/screens/DialogQuery.h"
+#include "game/ui/shell/BackKeyManager.h"
+#include "game/ui/shell/ChangeUI.h"
+#include "game/ui/shell/ShellManager.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+constexpr int kFps = 60;
+
+// The booted game on the start menu, with a scripted host and the curtain in place.
+struct Game {
+    explicit Game(int level = 2) : game(test::GameHarnessDef().Store(&store).Host(&host)) {
+        store.SetInt("IsFirst", 1);
+        store.SetInt("RoleId", 1);
+        store.SetInt("Level", level);
+        for (int i = 0; i < 120 && GameManager::Instance->isFirstLogin; ++i) {
+            game.Tick(1);
+        }
+        if (!Shell().changeUI) {
+            engine::GameObject* curtain = Shell().gameObject().CreateChild("ChangeUI");
+            content::UiTemplates::BuildCurtain(*curtain);
+            Shell().changeUI = curtain->GetComponent<ChangeUI>();
+        }
+        host.Clear();
+    }
+    ~Game() { engine::Lifecycle::Reset(); }
+
+    static ShellManager& Shell() { return *ShellManager::Instance; }
+    static GameManager& Manager() { return *GameManager::Instance; }
+    static AudioManager& Audio() { return *AudioManager::Instance; }
+    bool In(E_MenuType type) const { return Shell().activeMenu.Get() == Shell().GetMenu(type); }
+    void Seconds(float s) { game.Tick(static_cast<int>(s * kFps + 0.5f)); }
+    void VideoReady(bool ready) { host.SetResult("internalIsVideoAdsReady", ready); }
+    void Back() {
+        engine::Input::BackKeyDown();
+        engine::Input::BackKeyUp();
+        game.Tick(1);
+        engine::Input::BeginFrame();
+    }
+    // The name of the dialog on top of the back-key stack, "none" without one.
+    static std::string Top() {
+        const auto top = BackKeyManager::Instance().PopFromStack();
+        const engine::GameObject* obj = top ? top->_obj.Get() : nullptr;
+        return obj != nullptr ? obj->name() : "none";
+    }
+    static void Click(UIDialog& dialog, std::string_view button) {
+        engine::GameObject* obj = dialog.gameObject().FindDeep(button);
+        ASSERT_NE(obj, nullptr) << button;
+        obj->GetComponent<engine::UIBoxCollider>()->NotifyClick();
+    }
+    void StartRun() {
+        Shell().OnPressDe(Shell().box.Get(), true);
+        game.Tick(1);
+        host.Clear();  // what the run's start asked of the host
+    }
+    int StoredLevel() const { return LocalDataManager::GetLocalData(LocalDataType::Level, 1); }
+    bool Logged(std::string_view line) { return game.log().Contains(line); }
+
+    engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
+    engine::ScriptedHost host;
+    test::GameHarness game;
+};
+
+DialogLose* ShowLose(
+    Game& g, std::function<void()> action = [] {}) {
+    g.Shell()._action = std::move(action);
+    g.Shell().ShowDialogLose();
+    return BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogLose>();
+}
+
+TEST(DialogLose, ShowsTheFailedRunsProgressTruncated) {
+    struct Case {
+        double progress;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.379, "BEST: [0bff00]37%[-]"}, Case{0.0, "BEST: [0bff00]0%[-]"},
+                          Case{0.999, "BEST: [0bff00]99%[-]"}, Case{1.0, "BEST: [0bff00]100%[-]"}}) {
+        SCOPED_TRACE(c.text);
+        Game g;
+        g.Manager().player->follower->SetPercent(c.progress);
+        DialogLose* lose = ShowLose(g);
+        ASSERT_NE(lose, nullptr);
+        EXPECT_EQ(lose->labelBest->text, c.text);
+    }
+}
+
+TEST(DialogLose, TheVideoOfferDrainsAndExpires) {
+    Game g;
+    g.VideoReady(true);
+    g.Manager().adTime = 10.0f;
+    DialogLose* lose = ShowLose(g);
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(g.host.CallCount("internalShowAdsBanner"), 1);
+    // The attract lights come on one after the other, then the glow.
+    EXPECT_TRUE(lose->adArry[0]->activeSelf());
+    EXPECT_FALSE(lose->adArry[1]->activeSelf());
+    EXPECT_FALSE(lose->adLight->activeSelf());
+    g.Seconds(0.5f);
+    EXPECT_TRUE(lose->adArry[2]->activeSelf());
+    EXPECT_FALSE(lose->adArry[3]->activeSelf());
+    g.Seconds(0.6f);
+    EXPECT_TRUE(lose->adArry[4]->activeSelf());
+    EXPECT_TRUE(lose->adLight->activeSelf());
+    // The decline button waits 3 s.
+    EXPECT_FALSE(lose->buttonContinue->activeSelf());
+    g.Seconds(2.0f);
+    EXPECT_TRUE(lose->buttonContinue->activeSelf());
+    g.Seconds(2.0f);  // 5 s in
+    EXPECT_NEAR(lose->spriteAd->fillAmount, 0.5f, 0.02f);
+    EXPECT_TRUE(lose->buttonAd->activeSelf());
+    g.Seconds(5.1f);
+    EXPECT_FALSE(lose->buttonAd->activeSelf());
+    EXPECT_EQ(lose->spriteAd->fillAmount, 0.0f);
+    lose->RetryAction();
+    EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 0);
+}
+
+TEST(DialogLose, WithoutAVideoOnlyTheRetryButtonShows) {
+    Game g;
+    g.VideoReady(false);
+    DialogLose* lose = ShowLose(g);
+    EXPECT_FALSE(lose->buttonAd->activeSelf());
+    EXPECT_TRUE(lose->buttonContinue->activeSelf());
+    EXPECT_EQ(lose->labelNo->text, "RETRY");
+    lose->RetryAction();
+    EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 0);
+}
+
+TEST(DialogLose, AWatchedVideoContinuesTheRun) {
+    struct Case {
+        int level;
+        const char* levelEvent;  // null: none from level 500 on
+    };
+    for (const Case& c : {Case{2, "analytics: Level level_continue0 2"},
+                          Case{73, "analytics: Level level_continue1 73"}, Case{500, nullptr}}) {
+        SCOPED_TRACE(c.level);
+        Game g(c.level);
+        g.VideoReady(true);
+        g.StartRun();
+        int resets = 0;
+        DialogLose* lose = ShowLose(g, [&resets] { ++resets; });
+        engine::Ref<engine::GameObject> obj(&lose->gameObject());
+        g.Seconds(0.5f);
+        Game::Click(*lose, "RetryAction");
+        EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 1);
+        EXPECT_TRUE(g.Logged("analytics: AdCount videoAdsRetry show"));
+        EXPECT_EQ(resets, 0);  // nothing until the video is watched
+        ASSERT_TRUE(g.host.FireCallback("Platform", "VideoAdsClosedCallBack", "1"));
+        g.game.Tick(1);
+        EXPECT_EQ(resets, 1);
+        EXPECT_TRUE(g.Manager().isRetry);
+        EXPECT_EQ(g.host.CallCount("internalHideAdsBanner"), 1);
+        EXPECT_TRUE(g.Logged("analytics: AdCount videoAdsSum success"));
+        EXPECT_EQ(c.levelEvent != nullptr && g.Logged(c.levelEvent), c.levelEvent != nullptr);
+        EXPECT_EQ(c.levelEvent == nullptr && g.Logged("level_continue"), false);
+        g.Seconds(0.5f);
+        EXPECT_FALSE(obj);
+        EXPECT_TRUE(g.In(E_MenuType::GameMenu));
+        EXPECT_EQ(g.StoredLevel(), c.level);
+    }
+}
+
+TEST(DialogLose, DecliningSkipsOnlyASnowLevel) {
+    struct Case {
+        int level;
+        int after;
+    };
+    for (const Case& c : {Case{4, 5}, Case{2, 2}, Case{8, 9}}) {
+        SCOPED_TRACE(c.level);
+        Game g(c.level);
+        g.VideoReady(false);
+        g.StartRun();
+        DialogLose* lose = ShowLose(g);
+        engine::Ref<engine::GameObject> obj(&lose->gameObject());
+        g.Seconds(0.5f);
+        Game::Click(*lose, "CloseAction");
+        g.Back();  // a second decline during the curtain changes nothing
+        g.Seconds(1.0f);
+        EXPECT_TRUE(g.In(E_MenuType::StartMenu));
+        EXPECT_FALSE(obj);
+        EXPECT_EQ(g.StoredLevel(), c.after);
+    }
+}
+
+TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
+    Game g;
+    g.StartRun();
+    g.Audio().PlaySound(SoundIds::Game_slide);
+    g.Audio().PlaySound(SoundIds::Game_run);
+    g.Audio().StopSound(SoundIds::Game_speed_up);
+    ASSERT_TRUE(g.Audio().isPlaying(SoundIds::Game_slide));
+    ASSERT_TRUE(g.Audio().isPlaying(SoundIds::Game_run));
+    int resumed = 0;
+    g.Shell().ShowDialogPause([&resumed] { ++resumed; });
+    auto* pause = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogPause>();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(engine::Time::timeScale, DialogPause::kPausedTimeScale);
+    EXPECT_TRUE(g.Manager().isStopCheck);
+    EXPECT_EQ(pause->labelLevel->text, "level: 2");
+    for (SoundIds id : {SoundIds::Game_slide, SoundIds::Game_run, SoundIds::Game_speed_up}) {
+        EXPECT_FALSE(g.Audio().isPlaying(id));
+    }
+    // The dialog animates on real time while game time stands nearly still.
+    g.Seconds(0.5f);
+    EXPECT_EQ(pause->controller->State(), ControlStateController::ControlState::Active);
+    const int passed = g.Manager().player->passedDoor;
+    Game::Click(*pause, "CloseAction");
+    g.Back();  // the back key during the dismiss does not resume twice
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FALSE(g.Manager().isStopCheck);
+    EXPECT_TRUE(g.Audio().isPlaying(SoundIds::Game_slide));
+    EXPECT_TRUE(g.Audio().isPlaying(SoundIds::Game_run));
+    EXPECT_FALSE(g.Audio().isPlaying(SoundIds::Game_speed_up));
+    EXPECT_EQ(g.host.CallCount("internalHideAdsBanner"), 1);
+    EXPECT_EQ(g.Manager().player->passedDoor, passed);
+    EXPECT_TRUE(g.In(E_MenuType::GameMenu));
+}
+
+TEST(DialogPause, ASnowLevelReadsCoinRush) {
+    Game g(4);
+    g.StartRun();
+    g.Shell().ShowDialogPause({});
+    auto* pause = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogPause>();
+    EXPECT_EQ(pause->labelLevel->text, "COIN RUSH");
+}
+
+TEST(DialogPause, QuittingAsksFirstThenLeavesTheLevelUnchanged) {
+    Game g;
+    g.StartRun();
+    g.Seconds(1.0f);
+    g.Audio().PlaySound(SoundIds::Bgm1);
+    g.Shell().ShowDialogPause({});
+    auto* pause = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogPause>();
+    engine::Ref<engine::GameObject> pauseObj(&pause->gameObject());
+    g.Seconds(0.5f);
+
+    // The back key on the question closes the question only.
+    Game::Click(*pause, "BackAction");
+    EXPECT_EQ(Game::Top(), "DialogQuitGame(Clone)");
+    g.Back();
+    g.Seconds(0.5f);
+    EXPECT_EQ(Game::Top(), "DialogPause(Clone)");
+    EXPECT_EQ(engine::Time::timeScale, DialogPause::kPausedTimeScale);
+
+    Game::Click(*pause, "BackAction");
+    auto* question = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->type, E_QuertyType::QuitGame);
+    g.Seconds(0.5f);
+    Game::Click(*question, "YesAction");
+    g.Seconds(1.0f);
+    EXPECT_TRUE(g.In(E_MenuType::StartMenu));
+    EXPECT_EQ(g.Manager().State(), GameManager::E_State::UI);
+    EXPECT_FALSE(pauseObj);
+    EXPECT_EQ(Game::Top(), "none");
+    EXPECT_EQ(g.StoredLevel(), 2);
+    EXPECT_FALSE(g.Audio().isPlaying(SoundIds::Bgm1));
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+}
+
+TEST(DialogQuery, EachTypeAnswersYesAndNo) {
+    struct Case {
+        const char* name;
+        std::function<void(ShellManager&)> open;
+        const char* button;
+        int ratings;      // store rating pages opened
+        const char* top;  // the dialog left on top afterwards
+        bool quits;
+    };
+    const std::vector<Case> cases = {
+        {"rate yes", [](ShellManager& s) { s.ShowDialogRate(); }, "YesAction", 1, "none", false},
+        {"rate no", [](ShellManager& s) { s.ShowDialogRate(); }, "NoAction", 0, "none", false},
+        {"like yes", [](ShellManager& s) { s.ShowDialogLikeGame(); }, "YesAction", 0, "DialogRate(Clone)",
+         false},
+        {"like no", [](ShellManager& s) { s.ShowDialogLikeGame(); }, "NoAction", 0, "DialogThanks(Clone)",
+         false},
+        {"like close", [](ShellManager& s) { s.ShowDialogLikeGame(); }, "CloseAction", 0,
+         "DialogThanks(Clone)", false},
+        {"exit yes", [](ShellManager& s) { s.ShowDialogExit(); }, "YesAction", 0, "none", true},
+        {"exit no", [](ShellManager& s) { s.ShowDialogExit(); }, "NoAction", 0, "none", false},
+        {"thanks ok", [](ShellManager& s) { s.ShowDialogThanks(); }, "CloseAction", 0, "none", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        engine::Lifecycle::Reset();
+        c.open(g.Shell());
+        auto* query = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
+        ASSERT_NE(query, nullptr);
+        g.Seconds(0.5f);
+        Game::Click(*query, c.button);
+        Game::Click(*query, c.button);  // a second tap during the dismiss answers nothing more
+        g.Seconds(0.5f);
+        EXPECT_EQ(g.host.CallCount("internalRating"), c.ratings);
+        EXPECT_EQ(Game::Top(), c.top);
+        EXPECT_EQ(engine::Lifecycle::quitRequested(), c.quits);
+        EXPECT_TRUE(g.In(E_MenuType::StartMenu));
+    }
+}
+
+TEST(DialogQuery, BackOnTheLikeQuestionOpensTheThanksNote) {
+    Game g;
+    g.Shell().ShowDialogLikeGame();
+    g.Seconds(0.5f);
+    g.Back();
+    g.Seconds(0.5f);
+    EXPECT_EQ(Game::Top(), "DialogThanks(Clone)");
+    g.Back();
+    g.Seconds(0.5f);
+    EXPECT_EQ(Game::Top(), "none");
+}
+
+TEST(DialogQuery, TheQuitQuestionRunsItsActionBeforeClosing) {
+    Game g;
+    int yes = 0;
+    g.Shell().ShowDialogQuitGame([&yes] { ++yes; });
+    auto* query = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
+    g.Seconds(0.5f);
+    Game::Click(*query, "NoAction");
+    g.Seconds(0.5f);
+    EXPECT_EQ(yes, 0);
+    g.Shell().ShowDialogQuitGame([&yes] { ++yes; });
+    query = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
+    g.Seconds(0.5f);
+    Game::Click(*query, "YesAction");
+    EXPECT_EQ(yes, 1);
+}
+
+}  // namespace

@@ -190,7 +190,8 @@ TEST_F(ContentTablesTest, LevelsPoseBoxesRolesAndRewards) {
     }
     ASSERT_FALSE(csv->KeysOfGift().empty());
     for (int level : csv->KeysOfGift()) {
-        EXPECT_EQ(level % 4, 3) << "gift levels are 3, 7, 11, ...";
+        // The gift follows the win of `level`, when the stored level has moved on to the next one.
+        EXPECT_EQ((level + 1) % 4, 3) << "gifts follow the wins of levels 2, 6, 10, ...";
         ASSERT_NE(csv->GetRole(csv->GetGift(level)->unlockRole), nullptr) << "gift " << level;
     }
 }

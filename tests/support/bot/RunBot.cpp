@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineFollower.h"
+#include "game/data/CsvUtils.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ModeManager.h"
 #include "game/flow/NormalMode.h"
@@ -25,6 +26,9 @@
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
 #include "game/track/WorldGenerator.h"
+#include "game/ui/screens/CardItem.h"
+#include "game/ui/screens/DialogOpenCard.h"
+#include "game/ui/screens/ShopMenu.h"
 #include "game/ui/shell/ShellManager.h"
 #include "tests/support/bot/UiProbe.h"
 
@@ -45,6 +49,7 @@ struct DialogChoice {
 };
 constexpr DialogChoice kDialogChoices[] = {
     {"DialogResult", {"buttonContinue", "buttonAdContinue", ""}},
+    {"DialogReward", {"buttonContinue", "buttonNo", ""}},
     {"DialogLose", {"buttonContinue", "CloseAction", ""}},
     {"DialogLikeGame", {"NoAction", "", ""}},
     {"DialogThanks", {"YesAction", "CloseAction", "NoAction"}},
@@ -91,6 +96,8 @@ std::string RunBot::LevelResult::ToJson() const {
     j["perfect"] = perfect;
     j["sprints"] = sprints;
     j["continues"] = continues;
+    j["unlocks"] = unlocks;
+    j["cards"] = cards;
     j["seconds"] = std::round(seconds * 100.0) / 100.0;
     return j.dump();
 }
@@ -255,9 +262,18 @@ void RunBot::BeforeFrame() {
     }
     switch (m_Phase) {
         case Phase::Menu:
-            if (InStartMenu() && engine::Time::time() - m_PhaseTime >= kMenuPause) {
+            if (InStartMenu() && engine::Time::time() - m_PhaseTime >= kMenuPause && !m_Bought &&
+                CsvUtils::CanBuyRole() &&
+                LocalDataManager::GetLocalData(LocalDataType::Money, 0) >= CsvUtils::GetRandomNum() &&
+                TapButton("ShopAction", nullptr)) {
+                m_Phase = Phase::Shop;
+                m_PhaseTime = engine::Time::realtimeSinceStartup();
+            } else if (InStartMenu() && engine::Time::time() - m_PhaseTime >= kMenuPause) {
                 m_Current = LevelResult{};
                 m_Current.level = LocalDataManager::GetLocalData(LocalDataType::Level, 1);
+                m_Current.unlocks = m_Unlocks;
+                m_Unlocks = 0;
+                m_Bought = false;
                 m_Touch = {0.5f * ScreenWidth(), 0.75f * ScreenHeight()};
                 engine::Input::PointerDown(m_Touch);
                 m_Tapping = true;
@@ -272,6 +288,9 @@ void RunBot::BeforeFrame() {
             } else if (!InStartMenu()) {
                 m_PhaseTime = engine::Time::time();
             }
+            break;
+        case Phase::Shop:
+            Shop();
             break;
         case Phase::Run:
             if (!m_RunSeen) {
@@ -311,6 +330,71 @@ void RunBot::BeforeFrame() {
     }
 }
 
+bool RunBot::TapButton(std::string_view name, const engine::GameObject* under) {
+    const engine::UIBoxCollider* button = ui::FindButton(name, under);
+    const std::optional<glm::vec2> at = button != nullptr ? ui::TapPoint(*button) : std::nullopt;
+    if (at) {
+        Tap(*at);
+    }
+    return at.has_value();
+}
+
+bool RunBot::AnswerCards(engine::GameObject& dialog) {
+    const DialogOpenCard* cards = dialog.GetComponent<DialogOpenCard>();
+    if (cards == nullptr) {
+        return false;
+    }
+    if (cards->CanShow()) {
+        for (const engine::Ref<CardItem>& item : cards->itemArry) {
+            if (const CardItem* card = item.Get(); card != nullptr && !card->isShow) {
+                if (TapButton("Show", &card->gameObject())) {
+                    ++m_Current.cards;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    const engine::GameObject* video = cards->buttonAd.Get();
+    if (m_TakeVideos && video != nullptr && video->activeInHierarchy() && Platform::IsVideoAdsReady() &&
+        TapButton("AdAction", video)) {
+        return true;
+    }
+    const engine::GameObject* next = cards->buttonContinue.Get();
+    return next != nullptr && next->activeInHierarchy() && TapButton("CloseAction", next);
+}
+
+void RunBot::Shop() {
+    ShellManager* shell = ShellManager::Instance;
+    ShopMenu* shop = shell != nullptr ? shell->GetMenu<ShopMenu>(E_MenuType::ShopMenu) : nullptr;
+    const double now = engine::Time::realtimeSinceStartup();
+    if (shop == nullptr || shell->activeMenu.Get() != shop) {
+        if (InStartMenu() && now - m_PhaseTime > kDialogGiveUp) {
+            m_Phase = Phase::Menu;  // the shop never opened (or has been left)
+            m_PhaseTime = engine::Time::time();
+        }
+        return;
+    }
+    if (now - m_PhaseTime < kDialogPause || shop->isRandom) {
+        return;  // reading the shop, or watching the unlock's highlight
+    }
+    m_PhaseTime = now;
+    const engine::GameObject* unlock = shop->buttonWhiteRight.Get();
+    if (!m_Bought && shop->currentIndex == 0 && unlock != nullptr && unlock->activeInHierarchy() &&
+        TapButton("UnlockRandom", unlock)) {
+        m_Bought = true;
+        ++m_Unlocks;
+        return;
+    }
+    if (!m_Bought && shop->currentIndex != 0 && TapButton("Tab0Click", nullptr)) {
+        return;
+    }
+    if (TapButton("BackAction", &shop->gameObject())) {
+        m_Phase = Phase::Menu;
+        m_PhaseTime = engine::Time::time();
+    }
+}
+
 void RunBot::Tap(glm::vec2 at) {
     m_Touch = at;
     engine::Input::PointerDown(m_Touch);
@@ -328,9 +412,14 @@ bool RunBot::AnswerDialog() {
         return false;
     }
     const std::string name = ui::BaseName(*dialog);
+    if (name == "DialogOpenCard" && AnswerCards(*dialog)) {
+        m_DialogSince = now;
+        return true;
+    }
     std::vector<std::string_view> choices;
-    if (name == "DialogLose" && m_TakeVideos && !m_VideoTaken && Platform::IsVideoAdsReady()) {
-        choices.push_back("RetryAction");
+    if ((name == "DialogLose" || name == "DialogReward") && m_TakeVideos && !m_VideoTaken &&
+        Platform::IsVideoAdsReady()) {
+        choices.push_back(name == "DialogLose" ? "RetryAction" : "AdAction");
     }
     for (const DialogChoice& c : kDialogChoices) {
         if (c.dialog == name) {
@@ -345,7 +434,7 @@ bool RunBot::AnswerDialog() {
         const engine::UIBoxCollider* button = ui::FindButton(choice, dialog);
         const std::optional<glm::vec2> at = button != nullptr ? ui::TapPoint(*button) : std::nullopt;
         if (at) {
-            if (choice == "RetryAction") {
+            if (choice == "RetryAction" || choice == "AdAction") {
                 m_VideoTaken = true;
             }
             Tap(*at);

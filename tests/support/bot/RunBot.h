@@ -3,7 +3,8 @@
 // held touch that slides sideways at a thumb's pace. The perfect bot reads the next wall or hole ahead
 // and steers the pose into the middle of the ratios its opening admits; the idle bot never drags; the
 // random bot drags to random poses. On the end-of-run dialogs it taps what a player would: continue
-// after a win, decline after a loss (or the video, when allowed), no to the questions. After every level
+// after a win, turn its cards, decline after a loss (or the video, when allowed, and the gift's video),
+// no to the questions; when the start menu shows the shop's red dot it buys a role. After every level
 // it reports one result.
 #pragma once
 
@@ -15,6 +16,10 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+}
 
 namespace test {
 
@@ -31,6 +36,8 @@ public:
         int perfect = 0;  // walls passed without a crash
         int sprints = 0;
         int continues = 0;     // runs resumed by a video on the lose dialog
+        int unlocks = 0;       // roles bought in the shop before this level
+        int cards = 0;         // cards turned after this level
         double seconds = 0.0;  // game time from the start tap to the judgement
         // {"level":L,"result":"win"|"lose","coins":C,...}
         std::string ToJson() const;
@@ -59,7 +66,7 @@ public:
     std::vector<LevelResult> TakeNewResults();
 
 private:
-    enum class Phase { Menu, Run, Judged };
+    enum class Phase { Menu, Shop, Run, Judged };
     struct Obstacle {
         double from = 0.0;  // path fractions over which the pose must fit
         double to = 0.0;
@@ -77,6 +84,11 @@ private:
     // The end-of-run screens: the dialog on top gets its button tapped (the back key when it has none
     // of the bot's choices) after a human pause. True when the bot acted.
     bool AnswerDialog();
+    // The card dialog: turn the cards while picks remain, then the video for more (when allowed) or on.
+    bool AnswerCards(engine::GameObject& dialog);
+    // In the shop: one random unlock, then back to the start menu.
+    void Shop();
+    bool TapButton(std::string_view name, const engine::GameObject* under);
     void Tap(glm::vec2 at);
 
     Mode m_Mode;
@@ -104,6 +116,8 @@ private:
     int m_CoinBase = 0;
     bool m_CoinBaseTaken = false;
 
+    bool m_Bought = false;   // this shop visit
+    int m_Unlocks = 0;       // since the last result
     bool m_RunSeen = false;  // the run of this level has begun (its judgement counts)
     bool m_TakeVideos = false;
     bool m_VideoTaken = false;  // this level

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/WeakCall.h"
 #include "engine/ui/UISprite.h"
 #include "game/ui/helpers/UIContainer.h"
 #include "game/ui/shell/ShellMenu.h"
@@ -72,12 +73,7 @@ void Anchor(engine::GameObject& obj, engine::UIPivot side, glm::vec2 offset);
 // An action that calls target->method() while the target lives (templates bind buttons with it).
 template <class T>
 std::function<void()> Call(T* target, void (T::*method)()) {
-    engine::Ref<T> ref(target);
-    return [ref, method] {
-        if (T* t = ref.Get()) {
-            (t->*method)();
-        }
-    };
+    return engine::WeakCall(target, method);
 }
 
 // The standard dialog: dimmed full screen that takes the touches below, a panel of w x h that pops in

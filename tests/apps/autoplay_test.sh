@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bots end to end: `contour --autoplay` plays levels through the touch input and prints a result
 # line per level. The perfect bot wins every level without a crash or a fall, sprints on every level
-# that is not a snow level, and leaves the save at the next level with the pay of each win; the idle
+# that is not a snow level, and leaves the save at the next level with the pay of each win, the coins of
+# the cards it turned and of its gifts, less the roles it bought; the idle
 # bot crashes into walls but a crash never ends a run; the random bot falls, and a fall always ends
 # the run without advancing the level.
 #   autoplay_test.sh GAME TABLES LEVELS SEEDS...
@@ -45,6 +46,8 @@ for r in lines:
             problems.append(f"no sprint on level {level}: {r}")
     if snow(level) and r["sprints"]:
         problems.append(f"sprint on snow level {level}: {r}")
+    # The shop's unlocks before the level, the cards and gift after it, as the bot saw them shown.
+    money += r["cardCoins"] + r["giftCoins"] - r["spent"]
     if r["result"] == "win":
         money += r["coins"] if snow(level) else pay(level) + r["coins"]
         level += 1
@@ -53,7 +56,7 @@ for r in lines:
 if save.get("Level", 1) != level:
     problems.append(f"save at level {save.get('Level')} but {level} expected")
 if mode != "random" and save.get("Money", 0) != money:
-    problems.append(f"save holds {save.get('Money')} coins, the wins paid {money}")
+    problems.append(f"save holds {save.get('Money')} coins; wins, cards and gifts less unlocks make {money}")
 if mode == "idle":
     crashed = sum(1 for r in lines if r["crashes"] > 0)
     if crashed * 2 <= len(lines):

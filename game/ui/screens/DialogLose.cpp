@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/core/WeakCall.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
@@ -111,12 +112,8 @@ void DialogLose::RetryAction() {
     }
     Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoAds0, "show");
     Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoSum, "show");
-    engine::Ref<DialogLose> self(this);
-    Platform::ShowVideoAds([self] {
-        if (DialogLose* dialog = self.Get()) {
-            dialog->AdDone();
-        }
-    });
+    // The reward runs only if the dialog still exists when the video closes.
+    Platform::ShowVideoAds(engine::WeakCall(this, &DialogLose::AdDone));
 }
 
 void DialogLose::AdDone() {
@@ -145,20 +142,7 @@ void DialogLose::CloseAction() {
         return;
     }
     m_Done = true;
-    engine::Ref<DialogLose> self(this);
-    auto finalClose = [self] {
-        if (DialogLose* dialog = self.Get()) {
-            dialog->FinalClose();
-        }
-    };
-    ShellManager* shell = ShellManager::Instance;
-    if (shell == nullptr) {
-        finalClose();
-    } else if (Platform::ShowAdsInterstitialCustom()) {
-        shell->PlayBlackDelay(finalClose);
-    } else {
-        shell->PlayBlack(finalClose);
-    }
+    CloseUnderCurtain(engine::WeakCall(this, &DialogLose::FinalClose), false);
 }
 
 void DialogLose::FinalClose() {

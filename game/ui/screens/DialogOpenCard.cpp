@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WeakCall.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
@@ -226,13 +227,8 @@ void DialogOpenCard::AdAction() {
         return;
     }
     LogVideo("show");
-    // The video may close after the dialog is gone.
-    engine::Ref<DialogOpenCard> self(this);
-    Platform::ShowVideoAds([self] {
-        if (DialogOpenCard* dialog = self.Get()) {
-            dialog->AdDone();
-        }
-    });
+    // The reward runs only if the dialog still exists when the video closes.
+    Platform::ShowVideoAds(engine::WeakCall(this, &DialogOpenCard::AdDone));
 }
 
 void DialogOpenCard::AdDone() {
@@ -250,26 +246,7 @@ void DialogOpenCard::CloseAction() {
         return;
     }
     m_Closing = true;
-    ShellManager* shell = ShellManager::Instance;
-    engine::Ref<DialogOpenCard> self(this);
-    auto finalClose = [self] {
-        if (DialogOpenCard* dialog = self.Get()) {
-            dialog->FinalClose();
-        }
-    };
-    if (Platform::ShowAdsInterstitialCustom()) {
-        if (shell != nullptr) {
-            shell->PlayBlackDelay(finalClose);
-        }
-    } else {
-        AudioManager::Play(SoundIds::UI_continue);
-        if (shell != nullptr) {
-            shell->PlayBlack(finalClose);
-        }
-    }
-    if (shell == nullptr) {
-        Close();
-    }
+    CloseUnderCurtain(engine::WeakCall(this, &DialogOpenCard::FinalClose), true);
 }
 
 void DialogOpenCard::FinalClose() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/core/WeakCall.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/ui/UILabel.h"
 #include "game/flow/GameManager.h"
@@ -86,20 +87,7 @@ void DialogPause::QuitGame() {
             player->follower->followSpeed = 0.0f;
         }
     }
-    engine::Ref<DialogPause> self(this);
-    auto finalClose = [self] {
-        if (DialogPause* pause = self.Get()) {
-            pause->FinalClose();
-        }
-    };
-    ShellManager* shell = ShellManager::Instance;
-    if (shell == nullptr) {
-        finalClose();
-    } else if (Platform::ShowAdsInterstitialCustom()) {
-        shell->PlayBlackDelay(finalClose);
-    } else {
-        shell->PlayBlack(finalClose);
-    }
+    CloseUnderCurtain(engine::WeakCall(this, &DialogPause::FinalClose), false);
 }
 
 void DialogPause::FinalClose() {

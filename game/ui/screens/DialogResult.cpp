@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Transform.h"
+#include "engine/core/WeakCall.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
@@ -156,13 +157,8 @@ void DialogResult::DoubleAction() {
         return;
     }
     LogVideo("show");
-    // The video may close after the dialog is gone.
-    engine::Ref<DialogResult> self(this);
-    Platform::ShowVideoAds([self] {
-        if (DialogResult* dialog = self.Get()) {
-            dialog->AdDone();
-        }
-    });
+    // The reward runs only if the dialog still exists when the video closes.
+    Platform::ShowVideoAds(engine::WeakCall(this, &DialogResult::AdDone));
 }
 
 void DialogResult::AdDone() {
@@ -196,27 +192,8 @@ void DialogResult::DelayCloseAction() {
         Close();
         return;
     }
-    engine::Ref<DialogResult> self(this);
-    auto finalClose = [self] {
-        if (DialogResult* dialog = self.Get()) {
-            dialog->FinalClose();
-        }
-    };
-    if (Platform::ShowAdsInterstitialCustom()) {
-        if (shell != nullptr) {
-            shell->PlayBlackDelay(finalClose);
-        }
-    } else {
-        AudioManager::Play(SoundIds::UI_continue);
-        if (shell != nullptr) {
-            shell->PlayBlack(finalClose);
-        }
-    }
     SetActive(fxObj, false);
-    if (shell == nullptr) {
-        // No shell to run the curtain: leave all the same.
-        Close();
-    }
+    CloseUnderCurtain(engine::WeakCall(this, &DialogResult::FinalClose), true);
 }
 
 void DialogResult::FinalClose() {

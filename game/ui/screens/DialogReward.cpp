@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/WeakCall.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
@@ -125,13 +126,8 @@ void DialogReward::AdAction() {
         return;
     }
     LogVideo("show");
-    // The video may close after the dialog is gone.
-    engine::Ref<DialogReward> self(this);
-    Platform::ShowVideoAds([self] {
-        if (DialogReward* dialog = self.Get()) {
-            dialog->AdDone();
-        }
-    });
+    // The reward runs only if the dialog still exists when the video closes.
+    Platform::ShowVideoAds(engine::WeakCall(this, &DialogReward::AdDone));
 }
 
 void DialogReward::AdDone() {

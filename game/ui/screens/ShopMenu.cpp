@@ -7,6 +7,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/WeakCall.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
@@ -219,12 +220,8 @@ void ShopMenu::AdAction() {
     }
     Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoAds1, "show");
     Platform::FlurryLogEventMap(FlurryTitle::AD, FlurryEvent::VideoSum, "show");
-    engine::Ref<ShopMenu> self(this);
-    Platform::ShowVideoAds([self] {
-        if (ShopMenu* shop = self.Get()) {
-            shop->AdDone();
-        }
-    });
+    // The reward runs only if the shop still exists when the video closes.
+    Platform::ShowVideoAds(engine::WeakCall(this, &ShopMenu::AdDone));
 }
 
 void ShopMenu::AdDone() {

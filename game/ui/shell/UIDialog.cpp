@@ -1,5 +1,13 @@
 #include "game/ui/shell/UIDialog.h"
 
+#include "game/ui/shell/ShellManager.h"
+
+#include "game/platform/SoundIds.h"
+
+#include "game/platform/Platform.h"
+
+#include "game/platform/AudioManager.h"
+
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -80,4 +88,21 @@ void UIDialog::OnDismissFinished() {
         m_DismissHandler = 0;
     }
     engine::Destroy(&gameObject());
+}
+
+void UIDialog::CloseUnderCurtain(std::function<void()> finalClose, bool continueSound) {
+    ShellManager* shell = ShellManager::Instance;
+    const bool interstitial = Platform::ShowAdsInterstitialCustom();
+    if (!interstitial && continueSound) {
+        AudioManager::Play(SoundIds::UI_continue);
+    }
+    if (shell == nullptr) {
+        if (finalClose) {
+            finalClose();
+        }
+    } else if (interstitial) {
+        shell->PlayBlackDelay(std::move(finalClose));
+    } else {
+        shell->PlayBlack(std::move(finalClose));
+    }
 }

@@ -30,6 +30,12 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+protected:
+    // The way out of the end-of-run screens: an interstitial first when one is shown (the curtain then
+    // starts 0.2 s later), otherwise the continue sound when `continueSound` and the curtain at once.
+    // `finalClose` runs while the screen is covered; without a shell to draw the curtain, at once.
+    void CloseUnderCurtain(std::function<void()> finalClose, bool continueSound);
+
 private:
     void OnDismissFinished();
     void RunOnClose();

@@ -405,11 +405,11 @@ struct Stage {
 };
 
 TEST(DialogReward, WithoutAVideoTheGiftStaysClosed) {
-    Game g(4, 500, 0);
+    Game g(3, 500, 0);  // level 2 won: the stored level 3 is a gift level
     DialogReward& d = g.OpenGift();
-    EXPECT_EQ(d.level, 3);
+    EXPECT_EQ(d.level, 2);
     EXPECT_EQ(d.realMoneyNum, 500);
-    EXPECT_EQ(d.moneyNum, 500 - GlobalCsv::GetMoneyByLevel(3));
+    EXPECT_EQ(d.moneyNum, 500 - GlobalCsv::GetMoneyByLevel(2));
     EXPECT_EQ(d.labelMoney->text, std::to_string(d.moneyNum));
     EXPECT_TRUE(d.isRole);
     EXPECT_EQ(d.rewardNum, kGiftRole);
@@ -428,7 +428,7 @@ TEST(DialogReward, WithoutAVideoTheGiftStaysClosed) {
 }
 
 TEST(DialogReward, TheNoButtonComesAfterThreeSeconds) {
-    Game g(4, 500, 0);
+    Game g(3, 500, 0);
     DialogReward& d = g.OpenGift();
     g.Seconds(2.9f);
     EXPECT_FALSE(Game::Shown(d.buttonNo));
@@ -443,7 +443,7 @@ TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
     };
     for (const Case& c : {Case{"a new role", false}, Case{"an owned role pays coins", true}}) {
         SCOPED_TRACE(c.name);
-        Game g(4, 500, 0);
+        Game g(3, 500, 0);
         if (c.owned) {
             g.store.SetInt("RoleFlag2", 1);
         }

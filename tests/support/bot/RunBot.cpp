@@ -28,6 +28,7 @@
 #include "game/track/WorldGenerator.h"
 #include "game/ui/screens/CardItem.h"
 #include "game/ui/screens/DialogOpenCard.h"
+#include "game/ui/screens/DialogReward.h"
 #include "game/ui/screens/ShopMenu.h"
 #include "game/ui/shell/ShellManager.h"
 #include "tests/support/bot/UiProbe.h"
@@ -98,6 +99,9 @@ std::string RunBot::LevelResult::ToJson() const {
     j["continues"] = continues;
     j["unlocks"] = unlocks;
     j["cards"] = cards;
+    j["cardCoins"] = cardCoins;
+    j["giftCoins"] = giftCoins;
+    j["spent"] = spent;
     j["seconds"] = std::round(seconds * 100.0) / 100.0;
     return j.dump();
 }
@@ -272,7 +276,8 @@ void RunBot::BeforeFrame() {
                 m_Current = LevelResult{};
                 m_Current.level = LocalDataManager::GetLocalData(LocalDataType::Level, 1);
                 m_Current.unlocks = m_Unlocks;
-                m_Unlocks = 0;
+                m_Current.spent = m_Spent;
+                m_Unlocks = m_Spent = 0;
                 m_Bought = false;
                 m_Touch = {0.5f * ScreenWidth(), 0.75f * ScreenHeight()};
                 engine::Input::PointerDown(m_Touch);
@@ -344,6 +349,17 @@ bool RunBot::AnswerCards(engine::GameObject& dialog) {
     if (cards == nullptr) {
         return false;
     }
+    // What each turned card shows is what it pays.
+    for (const engine::Ref<CardItem>& item : cards->itemArry) {
+        const CardItem* card = item.Get();
+        if (card != nullptr && card->isShow &&
+            std::find(m_CountedCards.begin(), m_CountedCards.end(), card) == m_CountedCards.end()) {
+            m_CountedCards.push_back(card);
+            if (card->_type == CardItem::kCoins) {
+                m_Current.cardCoins += card->_id;
+            }
+        }
+    }
     if (cards->CanShow()) {
         for (const engine::Ref<CardItem>& item : cards->itemArry) {
             if (const CardItem* card = item.Get(); card != nullptr && !card->isShow) {
@@ -384,6 +400,7 @@ void RunBot::Shop() {
         TapButton("UnlockRandom", unlock)) {
         m_Bought = true;
         ++m_Unlocks;
+        m_Spent += CsvUtils::GetRandomNum();
         return;
     }
     if (!m_Bought && shop->currentIndex != 0 && TapButton("Tab0Click", nullptr)) {
@@ -412,6 +429,16 @@ bool RunBot::AnswerDialog() {
         return false;
     }
     const std::string name = ui::BaseName(*dialog);
+    if (name != "DialogOpenCard") {
+        m_CountedCards.clear();
+    }
+    if (const DialogReward* gift = dialog->GetComponent<DialogReward>();
+        gift != nullptr && gift->isOpen && m_CountedGift != gift) {
+        m_CountedGift = gift;
+        if (!gift->isRole) {
+            m_Current.giftCoins += gift->rewardNum;
+        }
+    }
     if (name == "DialogOpenCard" && AnswerCards(*dialog)) {
         m_DialogSince = now;
         return true;

@@ -38,6 +38,9 @@ public:
         int continues = 0;     // runs resumed by a video on the lose dialog
         int unlocks = 0;       // roles bought in the shop before this level
         int cards = 0;         // cards turned after this level
+        int cardCoins = 0;     // what the turned cards showed in coins
+        int giftCoins = 0;     // what an opened gift paid in coins
+        int spent = 0;         // the unlock prices paid in the shop before this level
         double seconds = 0.0;  // game time from the start tap to the judgement
         // {"level":L,"result":"win"|"lose","coins":C,...}
         std::string ToJson() const;
@@ -116,7 +119,11 @@ private:
     int m_CoinBase = 0;
     bool m_CoinBaseTaken = false;
 
-    bool m_Bought = false;   // this shop visit
+    bool m_Bought = false;  // this shop visit
+    int m_Spent = 0;        // since the last result
+    // The card dialog's cards already counted, and the gift dialog already counted (live objects only).
+    std::vector<const void*> m_CountedCards;
+    const void* m_CountedGift = nullptr;
     int m_Unlocks = 0;       // since the last result
     bool m_RunSeen = false;  // the run of this level has begun (its judgement counts)
     bool m_TakeVideos = false;

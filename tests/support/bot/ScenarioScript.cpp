@@ -304,7 +304,12 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
     } else if (step.verb == "tap" || step.verb == "tap-named") {
         glm::vec2 point = at;
         if (step.verb == "tap-named") {
-            const engine::UIBoxCollider* button = ui::FindButton(step.name);
+            // What the player sees first: the dialog on top, then everything else.
+            const engine::GameObject* top = ui::TopDialog();
+            const engine::UIBoxCollider* button = top != nullptr ? ui::FindButton(step.name, top) : nullptr;
+            if (button == nullptr) {
+                button = ui::FindButton(step.name);
+            }
             if (button == nullptr) {
                 Fail(step, "no active clickable widget of that name");
                 return true;

@@ -3,7 +3,7 @@
 // menus, dialogs, labels, the save and the game state. Lines starting with '#' are comments.
 //
 //   wait S | wait-real S | press X Y | release X Y | tap X Y | drag X Y DX DY S | back
-//   tap-named NAME | screenshot NAME
+//   tap-named NAME (the button of that name on the top dialog, else anywhere) | screenshot NAME
 //   expect menu NAME | expect dialog NAME|none | expect label NAME TEXT | expect save KEY VALUE
 //   expect state UI|GAME | expect passed N (walls the runner has passed in this run)
 //   expect shown NAME | expect hidden NAME (some object of that name is / none is active)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,11 @@ glm::vec2 Visible() {
 using Inside = std::function<bool(float x, float y)>;
 using Paint = std::function<glm::vec4(float x, float y)>;
 
-// A coloured picture, 4 x 4 samples per pixel; `paint` gives straight-alpha colour.
-void AddPainted(engine::UIAtlas& atlas, std::string_view name, int w, int h, const Paint& paint) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+// Paints the pixels of [x0, x1) x [y0, y1) of a w-wide RGBA picture, 4 x 4 samples per pixel; `paint`
+// gives straight-alpha colour.
+void PaintRect(std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, int y1, const Paint& paint) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             glm::vec3 sum(0.0f);
             float alpha = 0.0f;
             for (int sy = 0; sy < 4; ++sy) {
@@ -85,7 +86,17 @@ void AddPainted(engine::UIAtlas& atlas, std::string_view name, int w, int h, con
             rgba[at + 3] = static_cast<uint8_t>(std::lround(std::clamp(alpha / 16.0f, 0.0f, 1.0f) * 255.0f));
         }
     }
-    atlas.AddPixels(name, w, h, std::move(rgba));
+}
+
+std::vector<uint8_t> Painted(int w, int h, const Paint& paint) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    PaintRect(rgba, w, 0, 0, w, h, paint);
+    return rgba;
+}
+
+// A coloured picture added to the atlas.
+void AddPainted(engine::UIAtlas& atlas, std::string_view name, int w, int h, const Paint& paint) {
+    atlas.AddPixels(name, w, h, Painted(w, h, paint));
 }
 
 // A white shape (tinted by its widget) from an inside test.
@@ -108,11 +119,12 @@ bool InRect(float x, float y, float x0, float y0, float x1, float y1) {
     return x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }
 
-bool InPolygon(float x, float y, const std::vector<glm::vec2>& poly) {
+bool InPolygon(float x, float y, std::initializer_list<glm::vec2> poly) {
     bool in = false;
+    const glm::vec2* p = poly.begin();
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const glm::vec2 a = poly[i];
-        const glm::vec2 b = poly[j];
+        const glm::vec2 a = p[i];
+        const glm::vec2 b = p[j];
         if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
             in = !in;
         }
@@ -257,34 +269,48 @@ void AddCoinSprite(engine::UIAtlas& atlas) {
 // Guide frame `frame` (1..7): the arc faint, a glowing spot where the swipe is; frame 7 sits at the
 // arc's left end and frame 1 at its right, so the frames follow the path dots as they go out.
 void AddGuideFrames(engine::UIAtlas& atlas) {
+    // Arrow heads at both ends: the swipe goes either way.
+    std::array<std::array<glm::vec2, 3>, 2> arrows{};
+    for (int i = 0; i < 2; ++i) {
+        const float t = static_cast<float>(i);
+        const glm::vec2 end = ArcPoint(t);
+        const glm::vec2 along = glm::normalize(end - ArcPoint(i == 0 ? 0.06f : 0.94f));
+        const glm::vec2 n{-along.y, along.x};
+        arrows[static_cast<size_t>(i)] = {end + along * 22.0f, end + n * 16.0f, end - n * 16.0f};
+    }
+    // The arc and its arrows are the same in every frame: painted once, then each frame repaints only
+    // the square around its glowing spot.
+    const Paint path = [&arrows](float x, float y) {
+        const float band = std::abs(Dist(x, y, kArcCx, kArcCy) - kArcR);
+        if (band < 7.0f && std::abs(std::atan2(x - kArcCx, kArcCy - y)) <= kArcHalf) {
+            return glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);
+        }
+        for (const std::array<glm::vec2, 3>& a : arrows) {
+            if (InPolygon(x, y, {a[0], a[1], a[2]})) {
+                return glm::vec4(1.0f, 1.0f, 1.0f, 0.6f);
+            }
+        }
+        return glm::vec4(0.0f);
+    };
+    const std::vector<uint8_t> base = Painted(kGuideW, kGuideH, path);
+    constexpr float kGlow = 34.0f;
     for (int frame = 1; frame <= HandItem::kSteps; ++frame) {
         const glm::vec2 spot = ArcPoint(static_cast<float>(HandItem::kSteps - frame) / 6.0f);
-        AddPainted(atlas, "UI_yindao_" + std::to_string(frame), kGuideW, kGuideH, [spot](float x, float y) {
-            const float ds = Dist(x, y, spot.x, spot.y);
-            if (ds < 20.0f) {
-                return glm::vec4(1.0f);
-            }
-            if (ds < 34.0f) {
-                return glm::vec4(1.0f, 1.0f, 1.0f, 0.55f * (34.0f - ds) / 14.0f + 0.15f);
-            }
-            const float band = std::abs(Dist(x, y, kArcCx, kArcCy) - kArcR);
-            const float phi = std::atan2(x - kArcCx, kArcCy - y);
-            if (band < 7.0f && std::abs(phi) <= kArcHalf) {
-                return glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);
-            }
-            // Arrow heads at both ends: the swipe goes either way.
-            for (float t : {0.0f, 1.0f}) {
-                const glm::vec2 end = ArcPoint(t);
-                const glm::vec2 along =
-                    glm::normalize(ArcPoint(t == 0.0f ? 0.0f : 1.0f) - ArcPoint(t == 0.0f ? 0.06f : 0.94f));
-                const glm::vec2 n{-along.y, along.x};
-                const glm::vec2 tip = end + along * 22.0f;
-                if (InPolygon(x, y, {tip, end + n * 16.0f, end - n * 16.0f})) {
-                    return glm::vec4(1.0f, 1.0f, 1.0f, 0.6f);
-                }
-            }
-            return glm::vec4(0.0f);
-        });
+        std::vector<uint8_t> rgba = base;
+        const auto clampTo = [](float v, int hi) { return std::clamp(static_cast<int>(v), 0, hi); };
+        PaintRect(rgba, kGuideW, clampTo(spot.x - kGlow - 1.0f, kGuideW),
+                  clampTo(spot.y - kGlow - 1.0f, kGuideH), clampTo(spot.x + kGlow + 2.0f, kGuideW),
+                  clampTo(spot.y + kGlow + 2.0f, kGuideH), [spot, &path](float x, float y) {
+                      const float ds = Dist(x, y, spot.x, spot.y);
+                      if (ds < 20.0f) {
+                          return glm::vec4(1.0f);
+                      }
+                      if (ds < kGlow) {
+                          return glm::vec4(1.0f, 1.0f, 1.0f, 0.55f * (kGlow - ds) / 14.0f + 0.15f);
+                      }
+                      return path(x, y);
+                  });
+        atlas.AddPixels("UI_yindao_" + std::to_string(frame), kGuideW, kGuideH, std::move(rgba));
     }
 }
 

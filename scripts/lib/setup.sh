@@ -10,6 +10,7 @@ CONTOUR_PACKAGES=(
   libglm-dev libbullet-dev libsqlite3-dev libstb-dev fonts-dejavu-core
   nlohmann-json3-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  default-jdk-headless junit4 sqlite3
 )
 
 contour_log() { printf '== %s\n' "$*" >&2; }

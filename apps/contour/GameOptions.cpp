@@ -60,6 +60,19 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
         ->type_name("none|dev");
     cli.add_flag("--editor", options.editor,
                  "Behave as in the desktop editor: screens offer and grant rewarded videos at once");
+    cli.add_option("--stats", options.stats,
+                   "Write one JSON line per second of game time to FILE: frames, the median and 99th "
+                   "percentile milliseconds of each phase, draw calls, triangles, allocations, objects and "
+                   "memory (headless frames are then drawn; see docs/performance.md)")
+        ->type_name("FILE");
+    cli.add_flag("--fps-probe", options.fpsProbe,
+                 "Show the frame rate and the device's memory over the game");
+    cli.add_option("--monkey", options.monkey,
+                   "Feed N random taps, drags, back keys and waits into every screen, checking the game's "
+                   "invariants after every frame; prints one JSON line and exits 0, or 1 at the first broken "
+                   "invariant (use --headless and a --data-dir to throw away)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     cli.add_option("--levels", options.levels, "With --autoplay: play this many levels in a row, then exit")
         ->check(CLI::PositiveNumber)
         ->type_name("N");

@@ -24,9 +24,12 @@ struct GameOptions {
     float screenshotEvery = 0.0f;
     std::string autoplay;       // "perfect", "idle" or "random": a bot plays; empty: the player does
     int levels = 0;             // with a bot: play this many levels, then exit (0: until the frame limit)
+    int64_t monkey = 0;         // random input events to feed, checking the game's invariants (0: none)
     std::string script;         // a scenario file to play, then exit with its verdict
     std::string host = "none";  // "none": no host activity; "dev": the desktop test host (DevHost)
     bool editor = false;        // the game behaves as in the desktop editor (Platform::isEditor)
+    std::string stats;          // a file for one JSON line of frame statistics per second of game time
+    bool fpsProbe = false;      // show the frame-rate probe over the game
 };
 
 // The window (or headless surface) size: --size, else 450 x 800 windowed and 720 x 1280 headless.

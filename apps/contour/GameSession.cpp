@@ -10,14 +10,21 @@
 #include "apps/common/DataPaths.h"
 #include "apps/common/GameBoot.h"
 #include "apps/contour/DevHostOverlay.h"
+#include "apps/contour/FrameStats.h"
 #include "engine/app/Application.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/DevHost.h"
 #include "game/data/TableError.h"
+#include "game/diagnostics/TestFpsLog.h"
 #include "game/platform/Platform.h"
+#include "tests/support/bot/Monkey.h"
 #include "tests/support/bot/RunBot.h"
 #include "tests/support/bot/ScenarioScript.h"
+#ifdef CONTOUR_COUNT_ALLOCATIONS
+#include "tests/support/alloc/AllocationCounter.h"
+#endif
 
 namespace {
 
@@ -65,7 +72,22 @@ int RunGame(const GameOptions& options) {
     }
     appDef.fixedDt = options.fixedDt > 0.0f ? options.fixedDt : (headless ? kHeadlessDt : 0.0f);
     appDef.maxFrames = options.frames;
-    auto app = engine::Application::Create(appDef, &error);
+    // Statistics want drawn frames: a headless session with --stats opens SDL's offscreen driver as it
+    // would a window, so that every frame is drawn and presented (without vsync).
+    const bool drawHeadless = headless && !options.stats.empty();
+    if (drawHeadless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        appDef.headless = false;
+        appDef.vsync = false;
+    }
+    auto app = [&] {
+        auto made = engine::Application::Create(appDef, &error);
+        if (!made && drawHeadless) {  // no GL there: the statistics of undrawn frames
+            appDef.headless = true;
+            return engine::Application::Create(appDef, &error);
+        }
+        return made;
+    }();
     if (!app) {
         std::fprintf(stderr, "contour: %s\n", error.c_str());
         return 1;
@@ -106,15 +128,38 @@ int RunGame(const GameOptions& options) {
         bot.emplace(test::RunBot::ParseMode(options.autoplay).value_or(test::RunBot::Mode::Perfect), def.seed,
                     options.levels > 0 ? options.levels : 1 << 30, /*takeVideos=*/devHost != nullptr);
     }
+    std::optional<test::Monkey> monkey;
+    if (options.monkey > 0) {
+        monkey.emplace(def.seed, options.monkey);
+    }
 
     int status = 0;
     {
         GameBoot game(def);
+        std::unique_ptr<FrameStats> stats;
+        if (!options.stats.empty()) {
+#ifdef CONTOUR_COUNT_ALLOCATIONS
+            const engine::FrameProfiler::AllocationCount countNew = &test::AllocationCounter::Count;
+#else
+            const engine::FrameProfiler::AllocationCount countNew = nullptr;
+#endif
+            stats = FrameStats::Open(options.stats, countNew, &error);
+            if (!stats) {
+                std::fprintf(stderr, "contour: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        if (options.fpsProbe) {
+            TestFpsLog::Place(game.scene());
+        }
         engine::Ref<DevHostOverlay> overlay;
         if (devHost && devHost->callbackTarget() == nullptr) {
             devHost->SetCallbackTarget(&game.scene());
         }
         auto beforeTick = [&](int64_t frame) {
+            if (stats && frame > 0) {
+                stats->AfterFrame(game.scene(), game.renderer());
+            }
             if (devHost) {
                 devHost->Tick();
                 if (!overlay) {  // made with the scene, and again should the scene lose it
@@ -128,6 +173,17 @@ int RunGame(const GameOptions& options) {
                 }
                 script->BeforeFrame([&](const std::string& path) { return app->RequestScreenshot(path); },
                                     options.screenshotDir);
+                return;
+            }
+            if (monkey) {
+                if (frame > 0) {
+                    monkey->AfterFrame();  // the invariants after the previous frame
+                }
+                if (monkey->done()) {
+                    app->Quit();
+                    return;
+                }
+                monkey->BeforeFrame();
                 return;
             }
             if (!bot) {
@@ -148,9 +204,18 @@ int RunGame(const GameOptions& options) {
         };
         try {
             app->Run(game.scene(), beforeTick);
+            // The monkey answers the exit dialog too: the quit is refused and the session goes on.
+            while (monkey && !monkey->done() && engine::Lifecycle::quitRequested()) {
+                engine::Lifecycle::Reset();
+                monkey->QuitRefused();
+                app->Run(game.scene(), beforeTick);
+            }
         } catch (const TableError& e) {
             std::fprintf(stderr, "contour: damaged game data: %s\n", e.what());
             status = 2;
+        }
+        if (stats) {
+            stats->Finish();
         }
         if (devHost) {
             devHost->SetCallbackTarget(nullptr);
@@ -167,6 +232,20 @@ int RunGame(const GameOptions& options) {
             status = 1;
         } else {
             std::printf("scenario passed: %zu steps\n", script->steps().size());
+        }
+    }
+    if (monkey && status == 0) {
+        if (monkey->failed()) {
+            std::printf("%s\n", monkey->FailureJson().c_str());
+            std::fprintf(stderr, "contour: monkey: invariant broken after event %lld (seed %u): %s\n",
+                         static_cast<long long>(monkey->eventsSent()), def.seed, monkey->failure()->c_str());
+            status = 1;
+        } else if (!monkey->done()) {
+            std::fprintf(stderr, "contour: monkey: the session ended after %lld of %lld events\n",
+                         static_cast<long long>(monkey->eventsSent()), static_cast<long long>(options.monkey));
+            status = 1;
+        } else {
+            std::printf("%s\n", monkey->ToJson().c_str());
         }
     }
     if (bot && bot->stuck()) {

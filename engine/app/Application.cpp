@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/FrameProfiler.h"
 #include "engine/core/ImageFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/Lifecycle.h"
@@ -300,6 +301,7 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
     m_NextShotAt = Time::time();
     while (!m_QuitRequested && !Lifecycle::quitRequested() &&
            (m_Def.maxFrames == 0 || m_Frames < m_Def.maxFrames)) {
+        FrameProfiler::BeginFrame();
         Input::BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
@@ -339,7 +341,11 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
             WritePng(m_RequestedShot);
             m_RequestedShot.clear();
         }
-        Present();
+        {
+            FrameProfiler::Scope presentScope(FrameProfiler::Phase::Present);
+            Present();
+        }
+        FrameProfiler::EndFrame();
         ++m_Frames;
     }
     Screen::SetDrawing(true);

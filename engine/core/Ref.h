@@ -2,12 +2,25 @@
 // routines, tweens and callbacks can hold it across frames and end quietly when the owner is gone.
 #pragma once
 
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Object.h"
 
 namespace engine {
+
+// Dereferences through a Ref whose object is gone: a programmer's mistake that asserts in debug builds
+// and is counted in every build, so that long sessions (the monkey) can tell it happened.
+class RefStats {
+public:
+    static std::uint64_t deadDereferences() { return s_DeadDereferences.load(std::memory_order_relaxed); }
+    static void CountDeadDereference() { s_DeadDereferences.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<std::uint64_t> s_DeadDereferences{0};
+};
 
 template <class T>
 class Ref {
@@ -28,6 +41,9 @@ public:
     }
     T* operator->() const {
         T* p = Get();
+        if (p == nullptr && m_Anchor) {
+            RefStats::CountDeadDereference();
+        }
         assert(p != nullptr && "Ref dereferenced after its object was destroyed");
         return p;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/FrameProfiler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
@@ -253,13 +254,21 @@ void Scene::DeliverMessages() {
 
 void Scene::Tick(float realDt) {
     g_ActiveScene = this;
+    FrameProfiler::Scope frameScope(FrameProfiler::Phase::Update);
     Time::BeginFrame(realDt);
     const size_t count = m_Components.size();
     auto forEachLive = [this, count](auto&& call) {
+        // While profiling, component types given a phase of their own (animators, UI) are timed apart.
+        const bool profiling = FrameProfiler::enabled();
         for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
             Component* c = m_Components[i];
             if (c != nullptr && c->m_Started && !c->IsDestroying() && c->isActiveAndEnabled()) {
-                call(c);
+                if (profiling) {
+                    FrameProfiler::Scope scope(FrameProfiler::PhaseOf(typeid(*c)));
+                    call(c);
+                } else {
+                    call(c);
+                }
             }
         }
     };
@@ -281,6 +290,7 @@ void Scene::Tick(float realDt) {
         ++steps;
         Time::SetInFixedStep(true);
         forEachLive([](Component* c) { c->FixedUpdate(); });
+        FrameProfiler::Scope physicsScope(FrameProfiler::Phase::Physics);
         for (size_t s = 0; s < m_Systems.size(); ++s) {
             m_Systems[s]->FixedStep(Time::fixedDeltaTime);
         }
@@ -292,8 +302,11 @@ void Scene::Tick(float realDt) {
 
     // 3. Input
     DeliverMessages();
-    for (size_t s = 0; s < m_Systems.size(); ++s) {
-        m_Systems[s]->InputStep();
+    {
+        FrameProfiler::Scope inputScope(FrameProfiler::Phase::UI);
+        for (size_t s = 0; s < m_Systems.size(); ++s) {
+            m_Systems[s]->InputStep();
+        }
     }
 
     // 4. Update
@@ -317,8 +330,11 @@ void Scene::Tick(float realDt) {
     forEachLive([](Component* c) { c->LateUpdate(); });
 
     // 7. Render, then end-of-frame routines
-    for (size_t s = 0; s < m_Systems.size(); ++s) {
-        m_Systems[s]->RenderStep();
+    {
+        FrameProfiler::Scope renderScope(FrameProfiler::Phase::Render);
+        for (size_t s = 0; s < m_Systems.size(); ++s) {
+            m_Systems[s]->RenderStep();
+        }
     }
     for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
         Component* c = m_Components[i];

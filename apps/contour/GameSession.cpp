@@ -242,7 +242,8 @@ int RunGame(const GameOptions& options) {
             status = 1;
         } else if (!monkey->done()) {
             std::fprintf(stderr, "contour: monkey: the session ended after %lld of %lld events\n",
-                         static_cast<long long>(monkey->eventsSent()), static_cast<long long>(options.monkey));
+                         static_cast<long long>(monkey->eventsSent()),
+                         static_cast<long long>(options.monkey));
             status = 1;
         } else {
             std::printf("%s\n", monkey->ToJson().c_str());

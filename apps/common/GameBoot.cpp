@@ -36,6 +36,7 @@ GameBoot::GameBoot(const GameBootDef& def) {
         engine::AudioDevice::InitSilent();
     }
     Platform::SetHost(def.host);
+    LocalDataManager::TellStoreNotice();  // a restored, reset or unwritable save: said once, here
     content::MainScene::RegisterContent();
     engine::Physics::ResetCollisionMatrix();
     content::RoleModels::SetupLayers();

@@ -4,11 +4,17 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
+#include "engine/prefs/SaveBackup.h"
 
 namespace engine {
 namespace {
@@ -109,6 +115,12 @@ int QueryOne(sqlite3* db, const char* sql, std::string* result, std::string* rea
     return rc;
 }
 
+// Whether this process may write `path` (a folder: create files in it). An empty path is the
+// current folder.
+bool CanWrite(const fs::path& path) {
+    return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
+}
+
 bool PathExists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
@@ -123,10 +135,12 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* error) {
         target = base + "-" + std::to_string(n);
     }
     std::error_code ec;
-    fs::rename(file, target, ec);
-    if (ec) {
-        *error = fmt::format("cannot rename '{}' to '{}': {}", file.string(), target, ec.message());
-        return std::nullopt;
+    if (PathExists(file)) {  // a stray log may stand without its file
+        fs::rename(file, target, ec);
+        if (ec) {
+            *error = fmt::format("cannot rename '{}' to '{}': {}", file.string(), target, ec.message());
+            return std::nullopt;
+        }
     }
     for (const char* suffix : {"-wal", "-shm"}) {
         const fs::path companion = file.string() + suffix;
@@ -141,6 +155,42 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* error) {
         }
     }
     return fs::path(target);
+}
+
+// The bytes of the database at `file` as SQLite sees them (its log folded in), read without writing
+// anything beside it. Where SQLite cannot read it without writing (a log index it may not make), the
+// file's own bytes stand in. The image is marked as a plain file, so it loads into memory.
+bool ReadImage(const fs::path& file, std::string* image, std::string* reason) {
+    image->clear();
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_int64 size = 0;
+        if (unsigned char* bytes = sqlite3_serialize(raw, "main", &size, 0)) {
+            image->assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+            sqlite3_free(bytes);
+        }
+    }
+    const bool serialized = !image->empty();
+    sqlite3_close_v2(raw);
+    if (!serialized) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            *reason = fmt::format("cannot read '{}'", file.string());
+            return false;
+        }
+        image->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!image->empty() && PathExists(file.string() + "-wal")) {
+            Log::Warning("prefs: the log beside '{}' cannot be read here; its last writes are left out",
+                         file.string());
+        }
+    }
+    constexpr size_t kWriteVersion = 18;
+    constexpr size_t kReadVersion = 19;
+    if (image->size() >= 100 && (*image)[kWriteVersion] == 2 && (*image)[kReadVersion] == 2) {
+        (*image)[kWriteVersion] = 1;
+        (*image)[kReadVersion] = 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -160,26 +210,80 @@ std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path
         return fail(fmt::format("'{}' is not a file path", file.string()));
     }
     std::error_code ec;
+    PreferenceStore store;
+    std::string reason;
+    std::string backupReason;
     const fs::path parent = file.parent_path();
-    if (!parent.empty()) {
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
         fs::create_directories(parent, ec);
         if (ec) {
             return fail(fmt::format("cannot create folder '{}': {}", parent.string(), ec.message()));
         }
     }
     const fs::file_status status = fs::status(file, ec);
-    const bool existed = fs::exists(status);
+    bool existed = fs::exists(status);
     if (existed && !fs::is_regular_file(status)) {
         return fail(fmt::format("'{}' exists but is not a regular file", file.string()));
     }
+    const fs::path backup = SaveBackup::PathFor(file);
+    if (!CanWrite(parent) || (existed && !CanWrite(file))) {
+        return OpenReadOnly(file, backup, error);
+    }
+    // SQLite takes an empty file for a new store and would write one into it; beside a good copy it
+    // is a save cut down to nothing, and is kept as it is.
+    const bool emptyBesideCopy =
+        existed && fs::file_size(file, ec) == 0 && !ec && SaveBackup::IsSound(backup, &backupReason);
 
-    PreferenceStore store;
-    std::string reason;
-    OpenResult result = store.OpenFile(file, !existed, &reason);
+    if (!existed) {
+        // A log left without its file would be replayed into the new one: keep it aside instead.
+        if (PathExists(file.string() + "-wal") || PathExists(file.string() + "-shm")) {
+            std::string moveError;
+            std::optional<fs::path> movedTo = MoveAside(file, &moveError);
+            if (!movedTo) {
+                return fail(fmt::format("'{}' has a stray log and {}", file.string(), moveError));
+            }
+            Log::Warning("prefs: '{}' is missing but its log is there; moved the log to '{}'", file.string(),
+                         movedTo->string());
+            store.m_DamagedCopy = *movedTo;
+        }
+        // Only a restore cut short leaves the copy without the file: finish it.
+        if (SaveBackup::IsSound(backup, &backupReason)) {
+            std::string restoreError;
+            if (SaveBackup::Restore(backup, file, &restoreError)) {
+                Log::Warning("prefs: '{}' was missing; restored the last good copy '{}'", file.string(),
+                             backup.string());
+                store.m_RestoredFromBackup = true;
+                existed = true;
+            } else {
+                Log::Warning("prefs: cannot restore '{}' from '{}': {}", file.string(), backup.string(),
+                             restoreError);
+            }
+        }
+    }
+    OpenResult result = OpenResult::Damaged;
+    if (emptyBesideCopy) {
+        reason = "the file is empty but its last good copy is not";
+    } else {
+        result = store.OpenFile(file, !existed, &reason);
+    }
+    if (result == OpenResult::Ready && store.m_Fresh && existed &&
+        SaveBackup::IsSound(backup, &backupReason)) {
+        // An empty file beside a good copy was cut down (truncated), not made by this code.
+        result = OpenResult::Damaged;
+        reason = "the file is empty but its last good copy is not";
+    }
     if (result == OpenResult::Ready) {
+        store.KeepBackup(backup);
         return store;
     }
     if (result == OpenResult::Failed) {
+        // A folder or file that refuses writes is the environment's doing, not damage: play in memory.
+        const int code = store.m_Db ? sqlite3_errcode(store.m_Db.get()) & 0xff : SQLITE_CANTOPEN;
+        if ((store.m_Db && sqlite3_db_readonly(store.m_Db.get(), "main") == 1) ||
+            (!existed && (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM))) {
+            store.Close();
+            return OpenReadOnly(file, backup, error);
+        }
         return fail(fmt::format("cannot open '{}': {}", file.string(), reason));
     }
 
@@ -189,12 +293,114 @@ std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path
     if (!movedTo) {
         return fail(fmt::format("'{}' is not a usable store ({}) and {}", file.string(), reason, moveError));
     }
+    store.m_DamagedCopy = *movedTo;
+    store.m_RestoredFromBackup = false;
+    if (SaveBackup::IsSound(backup, &backupReason)) {
+        std::string restoreError;
+        if (SaveBackup::Restore(backup, file, &restoreError) &&
+            store.OpenFile(file, false, &restoreError) == OpenResult::Ready) {
+            Log::Warning(
+                "prefs: '{}' is not a usable store ({}); moved it to '{}' and restored the last "
+                "good copy '{}'",
+                file.string(), reason, movedTo->string(), backup.string());
+            store.m_RestoredFromBackup = true;
+            return store;
+        }
+        Log::Warning("prefs: cannot restore '{}' from '{}': {}", file.string(), backup.string(),
+                     restoreError);
+        store.Close();
+        std::error_code removeError;
+        fs::remove(file, removeError);  // our own half-made copy, never the player's file
+    } else if (PathExists(backup)) {
+        std::string backupMoveError;
+        if (std::optional<fs::path> badCopy = MoveAside(backup, &backupMoveError)) {
+            Log::Warning("prefs: the last good copy is not usable either ({}); moved it to '{}'",
+                         backupReason, badCopy->string());
+        }
+    }
     Log::Warning("prefs: '{}' is not a usable store ({}); moved it to '{}' and started a fresh one",
                  file.string(), reason, movedTo->string());
     std::string freshReason;
     if (store.OpenFile(file, true, &freshReason) != OpenResult::Ready) {
         return fail(fmt::format("cannot create a fresh store at '{}': {}", file.string(), freshReason));
     }
+    store.m_ResetAfterDamage = true;
+    store.KeepBackup(backup);
+    return store;
+}
+
+std::optional<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesystem::path& file,
+                                                             const std::filesystem::path& backup,
+                                                             std::string* error) {
+    PreferenceStore store;
+    store.m_Path = file;
+    store.m_ReadOnly = true;
+    std::string reason;
+    std::string backupReason;
+    std::string damage;
+    // Loads `source` into a fresh in-memory connection and makes it a store.
+    auto load = [&store](const fs::path& source, std::string* why) {
+        store.Close();
+        std::string image;
+        if (!ReadImage(source, &image, why)) {
+            return false;
+        }
+        sqlite3* memory = nullptr;
+        const int rc = sqlite3_open_v2(kMemoryPath, &memory, SQLITE_OPEN_READWRITE, nullptr);
+        store.m_Db.reset(memory);
+        if (rc != SQLITE_OK) {
+            *why = sqlite3_errstr(rc);
+            return false;
+        }
+        if (!image.empty()) {
+            auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+            if (bytes == nullptr) {
+                *why = "out of memory";
+                return false;
+            }
+            std::memcpy(bytes, image.data(), image.size());
+            const auto size = static_cast<sqlite3_int64>(image.size());
+            if (sqlite3_deserialize(memory, "main", bytes, size, size,
+                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+                SQLITE_OK) {
+                *why = sqlite3_errmsg(memory);
+                return false;
+            }
+        }
+        return store.SetUp(true, why) == OpenResult::Ready;
+    };
+    std::error_code ec;
+    const bool existed = fs::is_regular_file(file, ec);
+    if (existed && load(file, &reason) && !(store.m_Fresh && SaveBackup::IsSound(backup, &backupReason))) {
+        Log::Warning(
+            "prefs: '{}' cannot be written; playing on a copy in memory, progress of this session "
+            "is not kept",
+            file.string());
+        return store;
+    }
+    if (existed) {
+        damage = reason.empty() ? "the file is empty" : reason;
+    }
+    if (SaveBackup::IsSound(backup, &backupReason) && load(backup, &backupReason)) {
+        Log::Warning("prefs: '{}' cannot be written{}; playing on its last good copy in memory",
+                     file.string(), damage.empty() ? "" : fmt::format(" and is not usable ({})", damage));
+        store.m_RestoredFromBackup = true;
+        return store;
+    }
+    std::string freshReason;
+    store.Close();
+    sqlite3* memory = nullptr;
+    sqlite3_open_v2(kMemoryPath, &memory, SQLITE_OPEN_READWRITE, nullptr);
+    store.m_Db.reset(memory);
+    if (memory == nullptr || store.SetUp(true, &freshReason) != OpenResult::Ready) {
+        if (error != nullptr) {
+            *error = fmt::format("cannot make a store in memory for '{}': {}", file.string(), freshReason);
+        }
+        return std::nullopt;
+    }
+    Log::Warning("prefs: '{}' cannot be written{}; playing on an empty store in memory", file.string(),
+                 damage.empty() ? "" : fmt::format(" and is not usable ({})", damage));
+    store.m_ResetAfterDamage = !damage.empty();
     return store;
 }
 
@@ -207,6 +413,14 @@ PreferenceStore PreferenceStore::OpenInMemory() {
         store.Close();
     }
     return store;
+}
+
+void PreferenceStore::KeepBackup(const std::filesystem::path& backup) const {
+    std::string error;
+    if (!SaveBackup::Write(m_Db.get(), backup, &error)) {
+        // The save itself is fine; the next good launch tries again.
+        Log::Warning("prefs: cannot keep a copy of '{}': {}", m_Path.string(), error);
+    }
 }
 
 PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::path& file, bool create,
@@ -222,15 +436,19 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
         *reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
     }
+    if (!inMemory && sqlite3_db_readonly(m_Db.get(), "main") == 1) {
+        *reason = "the file is read-only";
+        return OpenResult::Failed;
+    }
+    return SetUp(inMemory, reason);
+}
+
+PreferenceStore::OpenResult PreferenceStore::SetUp(bool inMemory, std::string* reason) {
     sqlite3* db = m_Db.get();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Until the file is known to be ours, closing must not fold its log into it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (!inMemory && sqlite3_db_readonly(db, "main") == 1) {
-        *reason = "the file is read-only";
-        return OpenResult::Failed;
-    }
 
     auto query = [&](const char* sql, std::string* out) -> std::optional<OpenResult> {
         int code = QueryOne(db, sql, out, reason);
@@ -239,12 +457,14 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
         }
         return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
+    // The full check: a save is a few pages, so it costs little more than the quick one, and it also
+    // compares every index with its table.
     std::string check;
-    if (auto bad = query("PRAGMA quick_check", &check)) {
+    if (auto bad = query("PRAGMA integrity_check", &check)) {
         return *bad;
     }
     if (check != "ok") {
-        *reason = "quick_check: " + check;
+        *reason = "integrity_check: " + check;
         return OpenResult::Damaged;
     }
     std::string version;
@@ -256,15 +476,15 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
         return *bad;
     }
 
-    const bool fresh = version == "0" && tables == "0";
-    if (!fresh && version != std::to_string(kSchemaVersion)) {
+    m_Fresh = version == "0" && tables == "0";
+    if (!m_Fresh && version != std::to_string(kSchemaVersion)) {
         *reason = fmt::format("schema version {} with {} tables, expected version {}", version, tables,
                               kSchemaVersion);
         return OpenResult::Damaged;
     }
-    if (fresh) {
+    if (m_Fresh) {
         char* message = nullptr;
-        rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &message);
+        int rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
             *reason =
                 fmt::format("creating the table: {}", message != nullptr ? message : sqlite3_errstr(rc));
@@ -278,14 +498,17 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
         // A statement that does not fit the tables means a schema this code cannot read.
         return code == SQLITE_ERROR || IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
     }
+    if (inMemory) {
+        return OpenResult::Ready;
+    }
 
     // Only a file known to be ours is switched to the write-ahead log.
     std::string mode;
     if (auto bad = query("PRAGMA journal_mode = WAL", &mode)) {
         return *bad;
     }
-    if (!inMemory && mode != "wal") {
-        Log::Warning("prefs: '{}' cannot use a write-ahead log, journal mode is '{}'", file.string(), mode);
+    if (mode != "wal") {
+        Log::Warning("prefs: '{}' cannot use a write-ahead log, journal mode is '{}'", m_Path.string(), mode);
     }
     if (auto bad = query("PRAGMA synchronous = NORMAL", &mode)) {
         return *bad;

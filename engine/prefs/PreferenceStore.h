@@ -22,9 +22,12 @@ class PreferenceStore {
 public:
     using Value = std::variant<int64_t, double, std::string>;
 
-    // Opens (or creates) the store at `file`. A file that is not a readable store is moved aside
-    // (renamed with a ".damaged-<time>" suffix, logged) and a fresh store is created in its place.
-    // Returns nothing only when no store can be made at all (unwritable folder); the error says why.
+    // Opens (or creates) the store at `file` and checks it with SQLite's integrity check. A sound file
+    // is then copied to "<file>.bak" (the last good copy). A file that is not a sound store is moved
+    // aside (renamed with a ".damaged-<time>" suffix, logged, never deleted) and the last good copy is
+    // put in its place, or a fresh store when there is none. A file or folder that cannot be written
+    // is read into memory: the game plays on, and the file stays as it was. Returns nothing only when
+    // no store can be made at all; the error says why.
     static std::optional<PreferenceStore> Open(const std::filesystem::path& file,
                                                std::string* error = nullptr);
     // A store that lives in memory only (tests, tools).
@@ -55,6 +58,16 @@ public:
     // SQLite's integrity check of the file; "ok" when sound.
     std::string IntegrityCheck() const;
 
+    // What Open found, for the one notice the game gives the player.
+    // The file was damaged (or missing beside its copy) and the last good copy was put back.
+    bool restoredFromBackup() const { return m_RestoredFromBackup; }
+    // The file was damaged and there was no good copy: the store started empty.
+    bool resetAfterDamage() const { return m_ResetAfterDamage; }
+    // The file or its folder cannot be written: the store lives in memory and writes last until exit.
+    bool readOnly() const { return m_ReadOnly; }
+    // Where the damaged file was moved; empty when nothing was moved.
+    const std::filesystem::path& damagedCopy() const { return m_DamagedCopy; }
+
 private:
     // The value under `key` (null when the key is missing), read from the file once.
     const Value* Cached(std::string_view key) const;
@@ -73,7 +86,16 @@ private:
     // Opens `file` (creating it when `create`), checks it and prepares the statements. Damaged means
     // the file is there but is not a store this code can read; Failed means SQLite itself failed.
     OpenResult OpenFile(const std::filesystem::path& file, bool create, std::string* reason);
+    // The store in memory, loaded from `file` (or `backup` when `file` is not sound, or empty).
+    static std::optional<PreferenceStore> OpenReadOnly(const std::filesystem::path& file,
+                                                       const std::filesystem::path& backup,
+                                                       std::string* error);
+    // Makes the open connection a store: the integrity check, the table when new, the statements and,
+    // for a file, the write-ahead log.
+    OpenResult SetUp(bool inMemory, std::string* reason);
     bool PrepareStatements(std::string* reason);
+    // Copies the open, checked file to `backup`; a failure is logged and leaves the old copy.
+    void KeepBackup(const std::filesystem::path& backup) const;
     void Close();
     // Runs a prepared statement that binds only a key: true when it gave a row, false (logged) on failure.
     bool RunKeyed(sqlite3_stmt* statement, std::string_view key, const char* what) const;
@@ -90,6 +112,11 @@ private:
     Statement m_Integrity;
     // What each key read or written so far holds; nullopt: known to be missing.
     mutable std::map<std::string, std::optional<Value>, std::less<>> m_Cache;
+    bool m_Fresh = false;  // the open file held no table yet
+    bool m_RestoredFromBackup = false;
+    bool m_ResetAfterDamage = false;
+    bool m_ReadOnly = false;
+    std::filesystem::path m_DamagedCopy;
 };
 
 }  // namespace engine

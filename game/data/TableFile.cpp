@@ -19,12 +19,21 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A field as it appears in a message: quoted, cut when long.
+// A field as it appears in a message: quoted, cut when long, control bytes written as \xNN (a NUL
+// would end what() early, and a tab or form feed would garble the one-line message).
 std::string Quote(std::string_view text) {
-    if (text.size() > kQuoteMax) {
-        return fmt::format("\"{}...\"", text.substr(0, kQuoteMax));
+    const bool cut = text.size() > kQuoteMax;
+    std::string out = "\"";
+    for (const char c : text.substr(0, kQuoteMax)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else {
+            out += c;
+        }
     }
-    return fmt::format("\"{}\"", text);
+    out += cut ? "...\"" : "\"";
+    return out;
 }
 
 std::string ResourcePath(std::string_view table) {

@@ -69,6 +69,31 @@ engine::PreferenceStore* LocalDataManager::Store() {
     return g_Store;
 }
 
+std::string LocalDataManager::StoreNotice() {
+    if (g_Store == nullptr) {
+        return {};
+    }
+    if (g_Store->readOnly()) {
+        return "Progress cannot be saved here: the save folder is read-only.";
+    }
+    if (g_Store->restoredFromBackup()) {
+        return "Your saved progress was damaged; the last good copy was restored.";
+    }
+    if (g_Store->resetAfterDamage()) {
+        return "Your saved progress was damaged and could not be restored; starting anew.";
+    }
+    return {};
+}
+
+void LocalDataManager::TellStoreNotice() {
+    const std::string notice = StoreNotice();
+    if (notice.empty()) {
+        return;
+    }
+    engine::Log::Warning("LocalDataManager: {}", notice);
+    Platform::ToastLong(notice);
+}
+
 void LocalDataManager::SetLocalData(LocalDataType name, int value) {
     if (std::string_view key = KeyOf(name); !key.empty()) {
         SetLocalData(key, value);

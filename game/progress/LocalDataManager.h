@@ -14,6 +14,11 @@ public:
     // The store the game reads and writes; set by the app at start-up (tests bind an in-memory one).
     static void Bind(engine::PreferenceStore* store);
     static engine::PreferenceStore* Store();
+    // What the player is told about the bound store's state at open (restored from its copy, started
+    // anew after damage, or not writable); empty when all is well.
+    static std::string StoreNotice();
+    // Logs that notice and shows it as a long toast; the app calls it once at start-up.
+    static void TellStoreNotice();
 
     static void SetLocalData(LocalDataType name, int value);
     static int GetLocalData(LocalDataType name, int defaultValue);

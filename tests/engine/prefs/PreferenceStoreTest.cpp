@@ -312,8 +312,6 @@ TEST(PreferenceStoreTest, NoStoreWhereNothingCanBeWritten) {
     const Case cases[] = {
         {"folder is a file", dir.path() / "plain-file" / "progress.db", "plain-file"},
         {"store path is a folder", dir.path() / "folder.db", "folder.db"},
-        // Not even root may create files in /proc.
-        {"folder refuses new files", "/proc/self/progress.db", "/proc/self/progress.db"},
         {"no file name", dir.path() / "", ""},
     };
     for (const Case& c : cases) {
@@ -325,27 +323,38 @@ TEST(PreferenceStoreTest, NoStoreWhereNothingCanBeWritten) {
     }
 }
 
-TEST(PreferenceStoreTest, PermissionProblemsGiveNoStoreAndMoveNothing) {
+TEST(PreferenceStoreTest, FoldersThatRefuseNewFilesGiveAStoreInMemory) {
+    // Not even root may create files in /proc: the game plays on, in memory, and says so.
+    engine::LogCapture log;
+    std::string error;
+    std::optional<PreferenceStore> store = PreferenceStore::Open("/proc/self/progress.db", &error);
+    ASSERT_TRUE(store.has_value()) << error;
+    EXPECT_TRUE(store->readOnly());
+    store->SetInt("Level", 3);
+    EXPECT_EQ(store->GetInt("Level", 1), 3);
+    EXPECT_EQ(log.Count("cannot be written"), 1);
+}
+
+TEST(PreferenceStoreTest, PermissionProblemsKeepTheFileAndPlayInMemory) {
     if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind root";
+        GTEST_SKIP() << "file permissions do not bind root (DamagedSaveTest covers this as another user)";
     }
     test::TempDir dir;
-    const fs::path locked = dir.path() / "locked";
-    fs::create_directories(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    std::string error;
-    EXPECT_FALSE(PreferenceStore::Open(locked / "progress.db", &error).has_value());
-    EXPECT_NE(error.find("progress.db"), std::string::npos) << error;
-    fs::permissions(locked, fs::perms::owner_all);
-
     // A sound store the process may not write is the environment's fault, not damage: keep it in place.
     const fs::path file = dir.path() / "readonly.db";
     MustOpen(file).SetInt("Level", 3);
+    const std::string before = ReadBytes(file);
     fs::permissions(file, fs::perms::owner_read);
-    error.clear();
-    EXPECT_FALSE(PreferenceStore::Open(file, &error).has_value());
-    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    std::string error;
+    std::optional<PreferenceStore> store = PreferenceStore::Open(file, &error);
+    ASSERT_TRUE(store.has_value()) << error;
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_EQ(store->GetInt("Level", 1), 3);
+    store->SetInt("Level", 4);
+    EXPECT_EQ(store->GetInt("Level", 1), 4);
+    store.reset();
     EXPECT_TRUE(FilesWith(dir.path(), "damaged").empty());
+    EXPECT_EQ(ReadBytes(file), before);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(MustOpen(file).GetInt("Level", 1), 3);
 }

@@ -156,7 +156,14 @@ bool RolePictures::ReadBack() {
         if (picture == nullptr) {
             return false;
         }
-        gray.push_back(Silhouette(*picture));
+        std::shared_ptr<engine::Texture> grey = Silhouette(*picture);
+        if (grey == nullptr) {
+            return false;
+        }
+        // Nothing reads the pictures back once they are drawn: the GPU copies are enough.
+        picture->keepPixels = false;
+        grey->keepPixels = false;
+        gray.push_back(std::move(grey));
         shop.push_back(std::move(picture));
     }
     shell->shopRoleArry = shop;

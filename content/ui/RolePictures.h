@@ -1,7 +1,8 @@
 // RolePictures: the role pictures the shop and the reward screens show, rendered once at start-up from
 // the role models in their menu idle pose by off-screen cameras, read back and kept as textures in the
 // shell's picture tables (coloured, and a dark grey silhouette for locked roles). Without GL the tables
-// hold plain placeholders of the same count, so every index the screens use exists.
+// hold plain placeholders of the same count, so every index the screens use exists. The pictures give
+// up their CPU copies once uploaded; the off-screen targets go with the stage.
 #pragma once
 
 #include <memory>
@@ -47,6 +48,7 @@ public:
     // `count` placeholders in each of the shell's three role tables.
     static void FillPlaceholders(ShellManager& shell, int count);
     // The locked look of a picture: its shape in dark grey, shaded faintly by the picture's brightness.
+    // Made from the picture's CPU copy: null once that has been given up.
     static std::shared_ptr<engine::Texture> Silhouette(const engine::Texture& picture);
 
     // True once the tables hold rendered pictures.

@@ -1,15 +1,75 @@
 #include "engine/core/Component.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace engine {
+namespace {
+
+// The free nodes of every component, kept for the next routines and delayed calls; the scene runs
+// on one thread. Reachable from here until exit, so a leak checker sees them as kept, not lost.
+template <class Node>
+Node*& FreeNodes() {
+    static Node* head = nullptr;
+    return head;
+}
+
+// Nodes are made in blocks: a level that has a few more routines at once than the ones before it
+// (a longer streak, one more effect) finds them already made.
+constexpr size_t kNodeBlock = 32;
+
+template <class Node>
+Node* TakeNode() {
+    Node*& free = FreeNodes<Node>();
+    if (free == nullptr) {
+        static auto* blocks = new std::vector<std::unique_ptr<Node[]>>();  // kept to the end
+        blocks->push_back(std::make_unique<Node[]>(kNodeBlock));
+        Node* block = blocks->back().get();
+        for (size_t i = 0; i < kNodeBlock; ++i) {
+            block[i].next = i + 1 < kNodeBlock ? &block[i + 1] : nullptr;
+        }
+        free = block;
+    }
+    Node* node = free;
+    free = node->next;
+    node->next = nullptr;
+    return node;
+}
+
+template <class Node>
+void GiveBackNode(Node* node) {
+    Node*& free = FreeNodes<Node>();
+    node->next = free;
+    free = node;
+}
+
+}  // namespace
 
 Component::~Component() {
     if (m_GameObject != nullptr) {
         m_GameObject->scene().Unregister(this);
+    }
+    // Unlinked first: ending a routine's frame runs its locals' destructors.
+    RoutineSlot* slot = std::exchange(m_Routines.head, nullptr);
+    m_Routines.tail = nullptr;
+    while (slot != nullptr) {
+        RoutineSlot* next = slot->next;
+        slot->routine = Routine();
+        GiveBackNode(slot);
+        slot = next;
+    }
+    DelayedCall* call = std::exchange(m_DelayedCalls.head, nullptr);
+    m_DelayedCalls.tail = nullptr;
+    while (call != nullptr) {
+        DelayedCall* next = call->next;
+        call->call = nullptr;
+        GiveBackNode(call);
+        call = next;
     }
 }
 
@@ -55,28 +115,19 @@ Component::RoutineId Component::StartRoutine(Routine routine) {
     if (!routine.Valid() || IsDestroying()) {
         return 0;
     }
-    // Slots of ended routines are kept for the next ones, so starting a routine allocates nothing once
-    // the component has run as many at once as it ever does.
-    std::unique_ptr<RoutineSlot> slot;
-    if (m_FreeSlots.empty()) {
-        slot = std::make_unique<RoutineSlot>();
-    } else {
-        slot = std::move(m_FreeSlots.back());
-        m_FreeSlots.pop_back();
-    }
+    RoutineSlot* slot = TakeNode<RoutineSlot>();
     slot->id = m_NextRoutineId++;
     slot->routine = std::move(routine);
     slot->stopped = false;
-    RoutineSlot* raw = slot.get();
-    const RoutineId id = raw->id;
-    m_Routines.push_back(std::move(slot));
-    RunStep(*raw);
+    const RoutineId id = slot->id;
+    m_Routines.PushBack(slot);
+    RunStep(*slot);
     CollectFinished();
     return id;
 }
 
 void Component::StopRoutine(RoutineId id) {
-    for (auto& slot : m_Routines) {
+    for (RoutineSlot* slot = m_Routines.head; slot != nullptr; slot = slot->next) {
         if (slot->id == id) {
             slot->stopped = true;
         }
@@ -85,31 +136,39 @@ void Component::StopRoutine(RoutineId id) {
 }
 
 void Component::StopAllRoutines() {
-    for (auto& slot : m_Routines) {
+    for (RoutineSlot* slot = m_Routines.head; slot != nullptr; slot = slot->next) {
         slot->stopped = true;
     }
     CollectFinished();
 }
 
 bool Component::IsRoutineRunning(RoutineId id) const {
-    return std::any_of(m_Routines.begin(), m_Routines.end(), [id](const auto& slot) {
-        return slot->id == id && !slot->stopped && !slot->routine.Done();
-    });
+    for (const RoutineSlot* slot = m_Routines.head; slot != nullptr; slot = slot->next) {
+        if (slot->id == id && !slot->stopped && !slot->routine.Done()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int Component::RunningRoutineCount() const {
-    return static_cast<int>(std::count_if(m_Routines.begin(), m_Routines.end(), [](const auto& slot) {
-        return !slot->stopped && !slot->routine.Done();
-    }));
+    int n = 0;
+    for (const RoutineSlot* slot = m_Routines.head; slot != nullptr; slot = slot->next) {
+        n += !slot->stopped && !slot->routine.Done() ? 1 : 0;
+    }
+    return n;
 }
 
 void Component::StepRoutines(bool endOfFramePhase) {
-    // Index loop: a step may start further routines on this component.
-    const size_t count = m_Routines.size();
-    for (size_t i = 0; i < count && i < m_Routines.size(); ++i) {
-        RoutineSlot& slot = *m_Routines[i];
-        if (!slot.stopped && slot.routine.Ready(endOfFramePhase)) {
-            RunStep(slot);
+    // Up to the last routine there was when the phase began: a step may start further ones, which
+    // wait for the next phase. Nothing is unlinked while steps run (CollectFinished waits for them).
+    RoutineSlot* const last = m_Routines.tail;
+    for (RoutineSlot* slot = m_Routines.head; slot != nullptr; slot = slot->next) {
+        if (!slot->stopped && slot->routine.Ready(endOfFramePhase)) {
+            RunStep(*slot);
+        }
+        if (slot == last) {
+            break;
         }
     }
     CollectFinished();
@@ -119,56 +178,101 @@ void Component::CollectFinished() {
     if (m_RunDepth > 0) {
         return;  // never free the frame of a routine that is running now
     }
-    // Compact in place, keeping the running ones in start order; the ended ones keep their slots.
-    size_t kept = 0;
-    for (size_t i = 0; i < m_Routines.size(); ++i) {
-        std::unique_ptr<RoutineSlot>& slot = m_Routines[i];
+    // Unlink the ended ones, keeping the running ones in start order, then end their frames: a
+    // frame's destructors may start routines, and the list must be whole by then.
+    RoutineSlot* ended = nullptr;
+    RoutineSlot* kept = nullptr;
+    RoutineSlot** link = &m_Routines.head;
+    while (*link != nullptr) {
+        RoutineSlot* slot = *link;
         if (slot->stopped || slot->routine.Done()) {
-            slot->routine = Routine();  // ends the coroutine frame now
-            m_FreeSlots.push_back(std::move(slot));
+            *link = slot->next;
+            slot->next = ended;
+            ended = slot;
         } else {
-            if (kept != i) {
-                m_Routines[kept] = std::move(slot);
-            }
-            ++kept;
+            kept = slot;
+            link = &slot->next;
         }
     }
-    m_Routines.resize(kept);
+    m_Routines.tail = kept;
+    while (ended != nullptr) {
+        RoutineSlot* next = ended->next;
+        ended->routine = Routine();
+        GiveBackNode(ended);
+        ended = next;
+    }
 }
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {
-    m_DelayedCalls.push_back(
-        DelayedCall{std::move(name), Time::time() + static_cast<double>(seconds), std::move(call)});
+    DelayedCall* d = TakeNode<DelayedCall>();
+    d->name = std::move(name);
+    d->dueAt = Time::time() + static_cast<double>(seconds);
+    d->call = std::move(call);
+    d->cancelled = false;
+    m_DelayedCalls.PushBack(d);
+}
+
+void Component::SweepCancelledCalls() {
+    DelayedCall* ended = nullptr;
+    DelayedCall* kept = nullptr;
+    DelayedCall** link = &m_DelayedCalls.head;
+    while (*link != nullptr) {
+        DelayedCall* d = *link;
+        if (d->cancelled) {
+            *link = d->next;
+            d->next = ended;
+            ended = d;
+        } else {
+            kept = d;
+            link = &d->next;
+        }
+    }
+    m_DelayedCalls.tail = kept;
+    // Released after the list is whole again: a call's captures may have destructors of their own.
+    while (ended != nullptr) {
+        DelayedCall* next = ended->next;
+        ended->call = nullptr;
+        GiveBackNode(ended);
+        ended = next;
+    }
 }
 
 void Component::CancelInvoke() {
-    for (auto& d : m_DelayedCalls) {
-        d.cancelled = true;
+    for (DelayedCall* d = m_DelayedCalls.head; d != nullptr; d = d->next) {
+        d->cancelled = true;
     }
     if (!m_StepDelayed) {
-        m_DelayedCalls.clear();
+        SweepCancelledCalls();
     }
 }
 
 void Component::CancelInvoke(std::string_view name) {
-    for (auto& d : m_DelayedCalls) {
-        if (d.name == name) {
-            d.cancelled = true;
+    for (DelayedCall* d = m_DelayedCalls.head; d != nullptr; d = d->next) {
+        if (d->name == name) {
+            d->cancelled = true;
         }
     }
     if (!m_StepDelayed) {
-        std::erase_if(m_DelayedCalls, [](const DelayedCall& d) { return d.cancelled; });
+        SweepCancelledCalls();
     }
 }
 
 bool Component::IsInvoking() const {
-    return std::any_of(m_DelayedCalls.begin(), m_DelayedCalls.end(),
-                       [](const auto& d) { return !d.cancelled; });
+    for (const DelayedCall* d = m_DelayedCalls.head; d != nullptr; d = d->next) {
+        if (!d->cancelled) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Component::IsInvoking(std::string_view name) const {
-    return std::any_of(m_DelayedCalls.begin(), m_DelayedCalls.end(),
-                       [name](const auto& d) { return !d.cancelled && d.name == name; });
+    for (const DelayedCall* d = m_DelayedCalls.head; d != nullptr; d = d->next) {
+        if (!d->cancelled && d->name == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Component::StepDelayedCalls() {
@@ -177,20 +281,23 @@ void Component::StepDelayedCalls() {
     }
     m_StepDelayed = true;
     const double now = Time::time() + 1e-9;
-    const size_t count = m_DelayedCalls.size();
-    for (size_t i = 0; i < count && i < m_DelayedCalls.size(); ++i) {
-        if (m_DelayedCalls[i].cancelled || m_DelayedCalls[i].dueAt > now) {
-            continue;
+    // Up to the last call there was when the step began; calls scheduled by these wait. Nothing is
+    // unlinked until the step ends.
+    DelayedCall* const last = m_DelayedCalls.tail;
+    for (DelayedCall* d = m_DelayedCalls.head; d != nullptr; d = d->next) {
+        if (!d->cancelled && d->dueAt <= now) {
+            d->cancelled = true;
+            std::function<void()> call = std::move(d->call);
+            if (call) {
+                call();
+            }
         }
-        m_DelayedCalls[i].cancelled = true;
-        // Move the call out: it may schedule new calls, which can grow the list.
-        std::function<void()> call = std::move(m_DelayedCalls[i].call);
-        if (call) {
-            call();
+        if (d == last) {
+            break;
         }
     }
     m_StepDelayed = false;
-    std::erase_if(m_DelayedCalls, [](const DelayedCall& d) { return d.cancelled; });
+    SweepCancelledCalls();
 }
 
 }  // namespace engine

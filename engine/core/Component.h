@@ -79,18 +79,39 @@ private:
         RoutineId id = 0;
         Routine routine;
         bool stopped = false;
+        RoutineSlot* next = nullptr;
     };
     struct DelayedCall {
         std::string name;
-        double dueAt;
+        double dueAt = 0.0;
         std::function<void()> call;
         bool cancelled = false;
+        DelayedCall* next = nullptr;
+    };
+    // Nodes linked in the order they were added. The nodes come from free lists shared by every
+    // component, so a component's first routine or delayed call allocates nothing once the game has
+    // had as many at once as it ever has (a pooled object used for the first time takes a node that
+    // another one gave back).
+    template <class Node>
+    struct NodeList {
+        Node* head = nullptr;
+        Node* tail = nullptr;
+        NodeList() = default;
+        NodeList(const NodeList&) = delete;
+        NodeList& operator=(const NodeList&) = delete;
+        bool empty() const { return head == nullptr; }
+        void PushBack(Node* node) {
+            node->next = nullptr;
+            (tail ? tail->next : head) = node;
+            tail = node;
+        }
     };
 
     void RunStep(RoutineSlot& slot);
     void StepRoutines(bool endOfFramePhase);
     void StepDelayedCalls();
     void CollectFinished();
+    void SweepCancelledCalls();
 
     GameObject* m_GameObject = nullptr;
     size_t m_SceneIndex = 0;
@@ -100,9 +121,8 @@ private:
     bool m_WasLive = false;  // active and enabled as last seen by OnEnable/OnDisable
     int m_RunDepth = 0;
     RoutineId m_NextRoutineId = 1;
-    std::vector<std::unique_ptr<RoutineSlot>> m_Routines;
-    std::vector<std::unique_ptr<RoutineSlot>> m_FreeSlots;
-    std::vector<DelayedCall> m_DelayedCalls;
+    NodeList<RoutineSlot> m_Routines;
+    NodeList<DelayedCall> m_DelayedCalls;
     bool m_StepDelayed = false;
 };
 

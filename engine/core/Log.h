@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,19 +21,19 @@ public:
 
     template <class... A>
     static void Debug(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Debug, f, std::forward<A>(a)...);
     }
     template <class... A>
     static void Info(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Info, f, std::forward<A>(a)...);
     }
     template <class... A>
     static void Warning(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Warning, f, std::forward<A>(a)...);
     }
     template <class... A>
     static void Error(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Error, f, std::forward<A>(a)...);
     }
 
     // Lines below this level are dropped before they reach any sink.
@@ -44,6 +45,19 @@ public:
     static void RemoveSink(int id);
     // The stderr sink is attached at start; tools that print JSON on stdout keep it, tests may mute it.
     static void SetStderrEnabled(bool enabled);
+
+private:
+    // Formats on the stack: a line allocates nothing unless it is longer than the buffer, so a game
+    // that logs an event in the middle of a run stays off the heap.
+    template <class... A>
+    static void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+        if (static_cast<int>(level) < static_cast<int>(MinLevel())) {
+            return;
+        }
+        fmt::basic_memory_buffer<char, 512> line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
 };
 
 // Collects every line written while it lives; tests assert on what the game logged.

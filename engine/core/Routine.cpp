@@ -13,8 +13,14 @@ namespace {
 constexpr std::size_t kFrameStep = 64;
 constexpr std::size_t kFrameClasses = 64;
 
+// Frames of a class are made a few at a time, so a level that runs one routine more at once than any
+// before it finds the frame made; each free list has room for every frame of its class, so giving a
+// frame back never grows it.
+constexpr std::size_t kFrameBlock = 8;
+
 struct FramePool {
     std::array<std::vector<void*>, kFrameClasses> free;
+    std::array<std::size_t, kFrameClasses> made{};
 };
 
 // Routines run on the main thread only. The pool is never destroyed: a routine may end while statics
@@ -36,13 +42,18 @@ void* Routine::promise_type::operator new(std::size_t size) {
     if (c >= kFrameClasses) {
         return ::operator new(size);
     }
-    std::vector<void*>& list = Frames().free[c];
-    if (!list.empty()) {
-        void* frame = list.back();
-        list.pop_back();
-        return frame;
+    FramePool& pool = Frames();
+    std::vector<void*>& list = pool.free[c];
+    if (list.empty()) {
+        pool.made[c] += kFrameBlock;
+        list.reserve(pool.made[c]);
+        for (std::size_t i = 0; i < kFrameBlock; ++i) {
+            list.push_back(::operator new(c* kFrameStep));
+        }
     }
-    return ::operator new(c* kFrameStep);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {

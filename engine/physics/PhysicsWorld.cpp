@@ -58,13 +58,17 @@ Collider::Shape Sanitized(Collider::Shape s) {
     return s;
 }
 
+// Bullet keeps the margin inside the box; thin boxes need a thinner one.
+float BoxMargin(const Collider::Shape& s) {
+    const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+    return std::min(static_cast<float>(CONVEX_DISTANCE_MARGIN), smallest * 0.5f);
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
     switch (s.kind) {
         case Collider::Shape::Kind::Box: {
             auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
-            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-            box->setMargin(std::min(box->getMargin(), smallest * 0.5f));
+            box->setMargin(BoxMargin(s));
             return box;
         }
         case Collider::Shape::Kind::Sphere:
@@ -82,6 +86,21 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
         }
     }
     return nullptr;
+}
+
+// A box that changes size (a pose's silhouette every few frames) keeps its Bullet shape: the same
+// dimensions and margin as a new one, without the allocation. False when the shape must be made anew.
+bool ReshapeInPlace(btCollisionShape& shape, const Collider::Shape& from, const Collider::Shape& to) {
+    if (from.kind != Collider::Shape::Kind::Box || to.kind != Collider::Shape::Kind::Box ||
+        shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        return false;
+    }
+    auto& box = static_cast<btBoxShape&>(shape);
+    const float margin = BoxMargin(to);
+    box.setMargin(margin);
+    box.setImplicitShapeDimensions(ToBt(to.halfExtents) * box.getLocalScaling() -
+                                   btVector3(margin, margin, margin));
+    return true;
 }
 
 btTransform MakeTransform(const glm::vec3& pos, const glm::quat& rot) {
@@ -943,12 +962,14 @@ void PhysicsWorld::Sync() {
         const bool reshaped = !p.btShape || !(shape == p.shape);
         const bool regrouped = !p.built || body != p.body || trigger != p.trigger || layer != p.layer;
         if (reshaped) {
-            // The old shape may still sit in a compound until its body is rebuilt below.
-            if (p.btShape) {
-                m.retired.push_back(std::move(p.btShape));
+            if (!p.btShape || !ReshapeInPlace(*p.btShape, p.shape, shape)) {
+                // The old shape may still sit in a compound until its body is rebuilt below.
+                if (p.btShape) {
+                    m.retired.push_back(std::move(p.btShape));
+                }
+                p.btShape = MakeShape(shape);
             }
             p.shape = shape;
-            p.btShape = MakeShape(shape);
         }
         const bool moved = offset != p.offset;
         p.built = true;

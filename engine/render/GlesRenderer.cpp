@@ -231,6 +231,10 @@ struct GlesRenderer::Device {
     GlHandle white;
     GlHandle shadowFbo, shadowMap, dummyShadow;
     int shadowSize = 0;
+    // The end of the last frame's commands. A frame waits for the one before it to be drawn, so the
+    // driver never queues more than one: without a blocking swap (an off-screen surface, no vsync) a
+    // software rasteriser would otherwise buffer frame after frame in the process's memory.
+    GLsync frameFence = nullptr;
     int64_t frames = 0;
     uint64_t stamp = 0;
 
@@ -438,17 +442,7 @@ struct GlesRenderer::Device {
         }
         glBindTexture(GL_TEXTURE_2D, gt.texture.get());
         if (gt.version != texture->version()) {
-            // Rows go bottom first, so v = 0 is the bottom of the image.
-            const int w = texture->width();
-            const int h = texture->height();
-            const size_t row = static_cast<size_t>(w) * 4;
-            pixelScratch.resize(row * static_cast<size_t>(h));
-            for (int y = 0; y < h; ++y) {
-                std::memcpy(&pixelScratch[static_cast<size_t>(h - 1 - y) * row],
-                            &texture->pixels()[static_cast<size_t>(y) * row], row);
-            }
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixelScratch.data());
+            Upload(*texture);
             gt.version = texture->version();
         }
         const GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
@@ -458,6 +452,42 @@ struct GlesRenderer::Device {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         return gt.texture.get();
+    }
+
+    // Rows go bottom first, so v = 0 is the bottom of the image. A texture that does not keep its
+    // pixels is flipped in its own buffer, which is then dropped; the scratch of kept ones is not held
+    // past a large upload.
+    void Upload(Texture& texture) {
+        const int w = texture.width();
+        const int h = texture.height();
+        const size_t row = static_cast<size_t>(w) * 4;
+        const size_t size = row * static_cast<size_t>(h);
+        if (texture.pixels().size() != size) {
+            return;  // the CPU copy was given up: the GPU keeps what it had
+        }
+        const uint8_t* data = nullptr;
+        std::vector<uint8_t> owned;
+        if (!texture.keepPixels) {
+            owned = texture.TakePixels();
+            uint8_t* rows = owned.data();
+            for (size_t top = 0, bottom = static_cast<size_t>(h) - 1; top < bottom; ++top, --bottom) {
+                std::swap_ranges(rows + top * row, rows + (top + 1) * row, rows + bottom * row);
+            }
+            data = owned.data();
+        } else {
+            pixelScratch.resize(size);
+            for (int y = 0; y < h; ++y) {
+                std::memcpy(&pixelScratch[static_cast<size_t>(h - 1 - y) * row],
+                            &texture.pixels()[static_cast<size_t>(y) * row], row);
+            }
+            data = pixelScratch.data();
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        constexpr size_t kScratchKept = 1u << 20;
+        if (pixelScratch.capacity() > kScratchKept) {
+            std::vector<uint8_t>().swap(pixelScratch);
+        }
     }
 
     void Prune() {
@@ -635,7 +665,11 @@ GlesRenderer::GlesRenderer(Scene& scene) : Renderer(scene), m_Device(std::make_u
     }
 }
 
-GlesRenderer::~GlesRenderer() = default;
+GlesRenderer::~GlesRenderer() {
+    if (m_Device->frameFence != nullptr && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        glDeleteSync(m_Device->frameFence);
+    }
+}
 
 bool GlesRenderer::drawsPixels() const {
     return m_Device->hasContext;
@@ -651,6 +685,12 @@ void GlesRenderer::BeginFrame() {
         return;
     }
     d.EnsureShared();
+    if (d.frameFence != nullptr) {
+        constexpr GLuint64 kWaitAtMostNs = 1'000'000'000;
+        glClientWaitSync(d.frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitAtMostNs);
+        glDeleteSync(d.frameFence);
+        d.frameFence = nullptr;
+    }
     d.shadowActive = false;  // until this frame's shadow pass draws
     if (++d.frames % kPruneEveryFrames == 0) {
         d.Prune();
@@ -832,6 +872,9 @@ void GlesRenderer::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    // Drawing starts now, while the next frame's logic runs; the next frame waits for it.
+    d.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 bool GlesRenderer::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) {

@@ -374,6 +374,9 @@ void Renderer::CollectShadowCasters(const ShadowPass& pass) {
 void Renderer::MakeBatches(std::vector<DrawItem>& items, std::vector<DrawBatch>& batches,
                            bool ignoreMaterial) {
     batches.clear();
+    // Never more batches than items: room for as many as the item list has, so the batches grow only
+    // when the items themselves did.
+    batches.reserve(items.capacity());
     for (uint32_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         const int vertices = item.mesh->vertexCount();

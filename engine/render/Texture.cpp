@@ -79,8 +79,15 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
+std::vector<uint8_t> Texture::TakePixels() {
+    std::vector<uint8_t> out;
+    out.swap(m_Pixels);
+    return out;
+}
+
 bool Texture::SetPixels(const std::vector<uint8_t>& rgba) {
-    if (isRenderTexture() || rgba.size() != m_Pixels.size()) {
+    if (isRenderTexture() ||
+        rgba.size() != static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4) {
         return false;
     }
     m_Pixels = rgba;

@@ -1,6 +1,7 @@
 // Texture: an RGBA8 image made in code or from pixels. The GL renderer creates the GL texture on first
 // use and re-uploads it when the version changes (after Apply). A RenderTexture is a Texture whose
-// pixels live on the GPU.
+// pixels live on the GPU. A texture nobody reads back can give up its CPU copy once uploaded
+// (keepPixels = false): baked atlases and pictures then live only in the GPU's memory.
 #pragma once
 
 #include <cstdint>
@@ -31,15 +32,23 @@ public:
 
     int width() const { return m_Width; }
     int height() const { return m_Height; }
+    // Empty once the CPU copy has been given up (see keepPixels).
     const std::vector<uint8_t>& pixels() const { return m_Pixels; }
-    // Edits of the CPU copy; Apply() publishes them to the GPU on the next draw.
+    bool hasPixels() const { return !m_Pixels.empty(); }
+    // Edits of the CPU copy; Apply() publishes them to the GPU on the next draw. Without a CPU copy
+    // SetPixel is ignored and GetPixel reads transparent black; SetPixels of a whole image restores it.
     void SetPixel(int x, int y, const glm::vec4& colour);  // out of range: ignored
     glm::vec4 GetPixel(int x, int y) const;                // out of range: clamped
     bool SetPixels(const std::vector<uint8_t>& rgba);      // false when the size is wrong
     void Apply() { ++m_Version; }
+    // Hands the CPU copy to an uploader that will not keep it (the texture is left without one).
+    std::vector<uint8_t> TakePixels();
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
+    // False: the GL renderer drops the CPU copy after uploading it. Only for textures that are never
+    // read back and are rebuilt, if ever, through SetPixels.
+    bool keepPixels = true;
 
     virtual bool isRenderTexture() const { return false; }
     uint64_t id() const { return m_Id; }

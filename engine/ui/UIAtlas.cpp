@@ -228,7 +228,7 @@ bool UIAtlas::SetBorder(std::string_view name, int left, int bottom, int right, 
 }
 
 void UIAtlas::Build() {
-    // Shelf packing, tallest first, into the narrowest power-of-two square-ish texture that holds all.
+    // Shelf packing, tallest first, into the narrowest power-of-two wide texture that holds all.
     std::vector<size_t> order(m_Sprites.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -266,10 +266,9 @@ void UIAtlas::Build() {
             break;
         }
     }
-    int height = 64;
-    while (height < usedHeight) {
-        height *= 2;
-    }
+    // The height only grows to the next multiple of 64 (GL ES 3 samples any size): a power of two
+    // would leave up to half of a large atlas empty, on the CPU and in the GPU's memory.
+    const int height = std::max(64, (usedHeight + 63) / 64 * 64);
 
     std::vector<uint8_t> rgba(static_cast<size_t>(side) * static_cast<size_t>(height) * 4, 0);
     auto put = [&](int x, int y, const uint8_t* p) {
@@ -314,6 +313,8 @@ void UIAtlas::Build() {
     }
     m_Texture->filterMode = FilterMode::Bilinear;
     m_Texture->wrapMode = WrapMode::Clamp;
+    // A repack starts from the sprites' own pixels, so the packed image need not stay on the CPU.
+    m_Texture->keepPixels = false;
 }
 
 const UIAtlasSprite* UIAtlas::GetSprite(std::string_view name) const {

@@ -62,7 +62,8 @@ public:
     bool SetBorder(std::string_view name, int left, int bottom, int right, int top);
 
     // Packs every sprite added so far into a texture (rows of sprites, 2 px apart, a white pixel
-    // reserved for untextured quads). Adding after Build and building again repacks.
+    // reserved for untextured quads). Adding after Build and building again repacks. The texture
+    // gives up its CPU copy once the GL renderer has uploaded it (the sprites keep theirs).
     void Build();
 
     const UIAtlasSprite* GetSprite(std::string_view name) const;

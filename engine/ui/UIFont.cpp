@@ -52,6 +52,7 @@ std::shared_ptr<Texture> AlphaToTexture(int w, int h, const std::vector<unsigned
     if (texture) {
         texture->filterMode = FilterMode::Bilinear;
         texture->wrapMode = WrapMode::Clamp;
+        texture->keepPixels = false;  // a baked font is never read back: the GPU copy is enough
     }
     return texture;
 }

@@ -114,6 +114,18 @@ const UILabel::Layout& UILabel::layout() const {
     return m_Layout;
 }
 
+namespace {
+// Layout room grows in steps, so that a label whose text grows by a digit or a word keeps its buffers.
+constexpr size_t kGlyphStep = 8;
+constexpr size_t kLineStep = 2;
+constexpr size_t kLineTextStep = 32;
+}  // namespace
+
+UILabel::UILabel() {
+    m_Layout.glyphs.reserve(kGlyphStep);
+    m_Layout.lines.reserve(1);
+}
+
 void UILabel::Relayout() const {
     const UIFont& f = activeFont();
     m_Layout.glyphs.clear();
@@ -194,6 +206,13 @@ void UILabel::Relayout() const {
     } else if (overflow == UILabelOverflow::ResizeHeight) {
         box.y = printedH;
     }
+    if (m_Layout.glyphs.capacity() < chars.size()) {
+        m_Layout.glyphs.reserve((chars.size() / kGlyphStep + 1) * kGlyphStep);
+    }
+    if (m_Layout.lines.capacity() < lines.size()) {
+        m_Layout.lines.reserve((lines.size() / kLineStep + 1) * kLineStep);
+    }
+
     const glm::vec2 pv = pivotOffset();
     const float left = -pv.x * box.x;
     const float top = (1.0f - pv.y) * box.y;
@@ -215,6 +234,14 @@ void UILabel::Relayout() const {
         }
         std::string& printed = m_Layout.lines[lineCount++];
         printed.clear();
+        size_t bytes = 0;
+        for (size_t i = line.first; i < line.last; ++i) {
+            const uint32_t cp = chars[i].codepoint;
+            bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        }
+        if (printed.capacity() < bytes) {
+            printed.reserve((bytes / kLineTextStep + 1) * kLineTextStep);
+        }
         for (size_t i = line.first; i < line.last; ++i) {
             const UIMarkupChar& c = chars[i];
             UIMarkup::AppendUtf8(c.codepoint, printed);

@@ -50,6 +50,10 @@ public:
     int maxLineCount = 0;          // 0: no limit
     std::shared_ptr<UIFont> font;  // null: the default font (regular or bold)
 
+    // Room for a short text's glyphs from the start: a label first shown in the middle of a run (a
+    // counter hidden until then) lays out without allocating.
+    UILabel();
+
     const UIFont& activeFont() const;
     // The layout of the current text and settings; recomputed only when they changed.
     const Layout& layout() const;

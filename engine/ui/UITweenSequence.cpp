@@ -137,6 +137,17 @@ void UITweenSequence::Evaluate() {
     }
 }
 
+void UITweenSequence::Restart() {
+    Kill();
+    m_Steps.clear();
+    m_Elapsed = 0.0f;
+    m_End = 0.0f;
+    m_LastStart = 0.0f;
+    m_JoinNext = false;
+    m_Playing = true;
+    m_CreatedFrame = Time::frameCount();
+}
+
 void UITweenSequence::Kill(bool complete) {
     if (!m_Playing) {
         return;

@@ -41,6 +41,10 @@ public:
     // The next step appended starts together with the last one instead of after everything so far.
     UITweenSequence& Join();
 
+    // Empties the timeline, keeping its storage, to be appended to and played again from the next
+    // frame: the reuse of a pooled sequence (destroyWhenDone false). A plain Kill() first if playing.
+    void Restart();
+
     // Stops the sequence. With complete, every remaining step first jumps to its end and every
     // remaining callback runs, then onComplete. Nothing happens on a sequence that has ended.
     void Kill(bool complete = false);

@@ -1,6 +1,8 @@
 // The in-run menu's coin pickup: an ordinary level pays each coin into the balance at once and flies it
 // into the counter; a snow level fills the gauge with the share of its coins collected.
-#include <string>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
@@ -44,7 +46,10 @@ void GameMenu::UpdateCoin() {
     SetActive(GaugeGroup(), true);
     SetActive(coinObj.Get(), true);
     if (engine::UILabel* text = labelCoin.Get()) {
-        text->text = std::to_string(game->coinNum) + "/" + std::to_string(game->coinAllNum);
+        // Formatted on the stack and copied into the label's own string, whose room it keeps.
+        fmt::memory_buffer shown;
+        fmt::format_to(std::back_inserter(shown), "{}/{}", game->coinNum, game->coinAllNum);
+        text->text.assign(shown.data(), shown.size());
     }
     // The track builder counts every coin it places, so a pickup never divides by zero; guard anyway.
     const float share = game->coinAllNum > 0

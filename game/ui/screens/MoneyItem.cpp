@@ -1,9 +1,12 @@
-// The coin counter: the flying coins of ShowCoin and the real-time count-up of its number.
+// The coin counter: the flying coins of ShowCoin (a pool, reused flight after flight) and the real-time
+// count-up of its number.
 #include "game/ui/screens/MoneyItem.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -56,6 +59,63 @@ int MoneyItem::FlyingCoins(int coin_num) {
     return n;
 }
 
+void MoneyItem::EnsurePool(const engine::UISprite& target, int count) {
+    // 18 coins, the most any reward flies; a sum far beyond the rewards grows the pool once.
+    const size_t size = static_cast<size_t>(std::max(count, kMaxFlyingCoins));
+    if (m_Flights.size() < size) {
+        m_Flights.resize(size);
+        coins.reserve(size);
+    }
+    for (Flight& f : m_Flights) {
+        if (Gone(f.object.Get()) || !f.sprite || !f.spin) {
+            engine::GameObject* obj = gameObject().CreateChild("coin");
+            obj->SetLayer(engine::UIRoot::kDefaultLayer);
+            obj->transform().localScale = glm::vec3(0.0f);
+
+            auto* spin = obj->AddComponent<engine::TweenRotation>();
+            spin->from = glm::vec3(0.0f);
+            spin->to = glm::vec3(0.0f, 0.0f, 360.0f);
+            spin->duration = 2.0f;
+            spin->style = engine::UITweener::Style::Loop;
+
+            auto* sprite = obj->AddComponent<engine::UISprite>();
+            sprite->atlas = target.atlas;
+            sprite->SetSprite("UI_coin_01");
+            sprite->depth = 100;
+            sprite->SetSize(54, 54);
+            // The grow-in tween, there before its first Begin so that a flight adds no component.
+            obj->AddComponent<engine::TweenScale>()->SetEnabled(false);
+            obj->SetActive(false);
+
+            f.object = obj;
+            f.sprite = sprite;
+            f.spin = spin;
+        }
+        if (!f.sequence) {
+            auto* sequence = gameObject().AddComponent<engine::UITweenSequence>();
+            sequence->destroyWhenDone = false;
+            sequence->Kill();  // idle until a flight restarts it
+            f.sequence = sequence;
+        }
+    }
+}
+
+MoneyItem::Flight& MoneyItem::TakeFlight() {
+    Flight* oldest = nullptr;
+    for (Flight& f : m_Flights) {
+        if (!f.sequence->isPlaying()) {
+            oldest = &f;
+            break;
+        }
+        if (oldest == nullptr || f.startedAt < oldest->startedAt) {
+            oldest = &f;
+        }
+    }
+    // Every coin in the air: the oldest flight ends where it is and its coin flies again from here.
+    oldest->startedAt = ++m_FlightCount;
+    return *oldest;
+}
+
 void MoneyItem::ShowCoin(engine::GameObject* start, int oldNum, int coin_num, bool isSp) {
     coin_base_num = oldNum;
     coin_delta_num = coin_num;
@@ -71,64 +131,66 @@ void MoneyItem::ShowCoin(engine::GameObject* start, int oldNum, int coin_num, bo
     const glm::vec3 destination = target->transform().position();
 
     coins.clear();
-    engine::Ref<MoneyItem> self(this);
+    if (n == 0) {
+        return;
+    }
+    EnsurePool(*target, n);
     for (int i = 0; i < n; ++i) {
-        engine::GameObject* obj = gameObject().CreateChild("coin");
-        obj->SetLayer(engine::UIRoot::kDefaultLayer);
+        Flight& f = TakeFlight();
+        const int slot = static_cast<int>(&f - m_Flights.data());
+        engine::GameObject* obj = f.object.Get();
+        f.sequence->Restart();
+        f.index = i;
+        f.drop = drop;
         obj->transform().localPosition = initPos;
         obj->transform().localScale = glm::vec3(0.0f);
-
-        auto* spin = obj->AddComponent<engine::TweenRotation>();
-        spin->from = glm::vec3(0.0f);
-        spin->to = glm::vec3(0.0f, 0.0f, 360.0f);
-        spin->duration = 2.0f;
-        spin->style = engine::UITweener::Style::Loop;
-
-        auto* sprite = obj->AddComponent<engine::UISprite>();
-        sprite->atlas = target->atlas;
-        sprite->SetSprite("UI_coin_01");
-        sprite->depth = 100;
-        sprite->SetSize(54, 54);
-        coins.emplace_back(sprite);
+        obj->SetActive(true);
+        f.sprite->atlas = target->atlas;
+        f.spin->ResetToBeginning();
+        coins.push_back(f.sprite);
 
         const float x = static_cast<float>(engine::Random::Range(-100, 100));
         const float y = static_cast<float>(engine::Random::Range(-150, 150));
-        engine::Ref<engine::GameObject> coin(obj);
-        // The sequence lives on the counter, so a coin destroyed on arrival does not take it along.
-        auto* sequence = gameObject().AddComponent<engine::UITweenSequence>();
-        sequence->AppendMove(*obj, initPos + glm::vec3(x, y, 0.0f), leg)
+        // The callback holds the counter and a slot number only: small enough to need no heap.
+        f.sequence->AppendMove(*obj, initPos + glm::vec3(x, y, 0.0f), leg)
             .AppendInterval(static_cast<float>(i / 3) * 0.1f)
             .AppendMove(*obj, destination, leg, true)
-            .AppendCallback([self, coin, i, drop] {
-                if (MoneyItem* item = self.Get()) {
-                    item->CoinArrived(coin, i, drop);
-                }
-            })
+            .AppendCallback([this, slot] { CoinArrived(slot); })
             .AppendScale(target->gameObject(), glm::vec3(kCoinScale), 0.2f);
         engine::TweenScale::Begin(*obj, 0.5f, glm::vec3(kCoinScale));
     }
 }
 
-void MoneyItem::CoinArrived(const engine::Ref<engine::GameObject>& coin, int i, bool drop) {
-    engine::GameObject* obj = coin.Get();
-    if (Gone(obj)) {
+void MoneyItem::CoinArrived(int slot) {
+    const Flight& f = m_Flights[static_cast<size_t>(slot)];
+    engine::GameObject* obj = f.object.Get();
+    if (Gone(obj) || !obj->activeSelf()) {
         return;
     }
-    engine::Destroy(obj);
+    obj->SetActive(false);  // back in the pool
     if (!coins.empty()) {
         const engine::UISprite* last = coins.back().Get();
-        if (last == nullptr || Gone(&last->gameObject())) {
+        if (last == nullptr || Gone(&last->gameObject()) || !last->gameObject().activeSelf()) {
             coins.clear();
         }
     }
     if (engine::UISprite* icon = coinSprite.Get()) {
         icon->transform().localScale = glm::vec3(1.2f, 1.2f, 1.0f);
     }
-    if (drop) {
+    if (f.drop) {
         AudioManager::Play(SoundIds::Game_coinsDrop);
     }
-    if (i == 0) {
+    if (f.index == 0) {
         coin_change_time = kCountUpSeconds;
+    }
+}
+
+void MoneyItem::OnDestroy() {
+    // The timelines call back into this counter: none may run once it is gone.
+    for (Flight& f : m_Flights) {
+        if (engine::UITweenSequence* sequence = f.sequence.Get()) {
+            sequence->Kill();
+        }
     }
 }
 
@@ -140,6 +202,8 @@ void MoneyItem::Update() {
     const double f = std::min(1.0, 1.0 - 2.0 * static_cast<double>(coin_change_time));
     if (engine::UILabel* label = coinLabel.Get()) {
         const double value = coin_base_num + static_cast<double>(coin_delta_num) * f;
-        label->text = std::to_string(static_cast<int>(value));
+        fmt::memory_buffer shown;
+        fmt::format_to(std::back_inserter(shown), "{}", static_cast<int>(value));
+        label->text.assign(shown.data(), shown.size());
     }
 }

@@ -1,7 +1,9 @@
 // MoneyItem: the coin counter with its flying coins. ShowCoin makes coins fly from a start point into
-// the counter's icon while the counter's number counts up from the old balance.
+// the counter's icon while the counter's number counts up from the old balance. The coins are a pool
+// made on first use, so a pickup in a run allocates nothing.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,8 +13,11 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class TweenRotation;
+class TweenScale;
 class UILabel;
 class UISprite;
+class UITweenSequence;
 }  // namespace engine
 
 class MoneyItem : public engine::Component {
@@ -31,10 +36,34 @@ public:
     // How many coins fly for an amount, on the current quality tier.
     static int FlyingCoins(int coin_num);
 
+    // The coins of the pool: the most a reward flies at once.
+    static constexpr int kMaxFlyingCoins = 18;
+
     // The count-up of the number, on real time.
     void Update() override;
+    void OnDestroy() override;
 
 private:
-    // Coin i has reached the icon; `drop` plays the drop sound.
-    void CoinArrived(const engine::Ref<engine::GameObject>& coin, int i, bool drop);
+    // A pooled coin: its object (inactive between flights) and the timeline that flies it, which lives
+    // on the counter so that a coin destroyed by someone else does not take it along.
+    struct Flight {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::UISprite> sprite;
+        engine::Ref<engine::TweenRotation> spin;
+        engine::Ref<engine::UITweenSequence> sequence;
+        uint64_t startedAt = 0;  // order of the flights, to take the oldest when all are in the air
+        int index = 0;           // the coin's place in its ShowCoin
+        bool drop = false;
+    };
+
+    // The pool, at least `count` coins, made (or a coin destroyed from outside remade) before a
+    // flight needs it.
+    void EnsurePool(const engine::UISprite& target, int count);
+    // The slot for the next coin: a free one, or else the oldest flight, stopped where it is.
+    Flight& TakeFlight();
+    // The coin of slot `slot` has reached the icon.
+    void CoinArrived(int slot);
+
+    std::vector<Flight> m_Flights;
+    uint64_t m_FlightCount = 0;
 };

@@ -204,6 +204,41 @@ TEST_F(GlesRendererTest, TexturesShowTopRowAtTheTop) {
     EXPECT_EQ(Pixel(32, 30), glm::ivec3(0, 255, 0));
 }
 
+// A texture that gives up its CPU copy is flipped in place (odd heights too) and then lives only on the
+// GPU; Apply without pixels keeps the GPU image, and a whole image through SetPixels brings it back.
+TEST_F(GlesRendererTest, ATextureWithoutItsCpuCopyStillShowsAndCanBeRefilled) {
+    const std::vector<uint8_t> rgb = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};  // top to bottom
+    auto texture = engine::Texture::FromPixels(1, 3, rgb);
+    ASSERT_NE(texture, nullptr);
+    texture->filterMode = engine::FilterMode::Point;
+    texture->keepPixels = false;
+    auto material = engine::Material::Create("Unlit/Texture");
+    material->SetMainTexture(texture);
+    engine::GameObject* quad = scene->CreateObject("Quad");
+    quad->transform().localPosition = {0, 0, 4};  // the whole quad in view
+    quad->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad({4, 4}), material);
+    const auto expectRows = [this](glm::ivec3 top, glm::ivec3 middle, glm::ivec3 bottom) {
+        EXPECT_EQ(Pixel(32, 20), top);
+        EXPECT_EQ(Pixel(32, 48), middle);
+        EXPECT_EQ(Pixel(32, 76), bottom);
+    };
+    ASSERT_TRUE(Draw());
+    expectRows(kRed, {0, 255, 0}, kBlue);
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_EQ(texture->GetPixel(0, 0), glm::vec4(0.0f));
+    texture->SetPixel(0, 0, {1, 1, 1, 1});  // no copy to edit: ignored
+    texture->Apply();
+    ASSERT_TRUE(Draw());
+    expectRows(kRed, {0, 255, 0}, kBlue);
+    EXPECT_FALSE(texture->SetPixels({1, 2, 3, 4}));
+    const std::vector<uint8_t> bgr = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    ASSERT_TRUE(texture->SetPixels(bgr));
+    texture->Apply();
+    ASSERT_TRUE(Draw());
+    expectRows(kBlue, {0, 255, 0}, kRed);
+    EXPECT_FALSE(texture->hasPixels());
+}
+
 TEST_F(GlesRendererTest, ShadowsDarkenWhatIsBelowACaster) {
     engine::RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
     camera->transform().localPosition = {0, 10, 0};

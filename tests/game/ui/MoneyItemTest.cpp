@@ -56,8 +56,25 @@ protected:
         engine::AudioDevice::Shutdown();
         QualityManager::Reset();
     }
+    // The timelines in flight (the pooled ones rest between flights).
     std::vector<engine::UITweenSequence*> Sequences() const {
-        return item->gameObject().GetComponents<engine::UITweenSequence>();
+        std::vector<engine::UITweenSequence*> playing;
+        for (engine::UITweenSequence* sequence :
+             item->gameObject().GetComponents<engine::UITweenSequence>()) {
+            if (sequence->isPlaying()) {
+                playing.push_back(sequence);
+            }
+        }
+        return playing;
+    }
+    // Coin objects showing under the counter.
+    size_t ShownCoins() const {
+        size_t n = 0;
+        for (size_t i = 0; i < item->gameObject().childCount(); ++i) {
+            const engine::GameObject& child = *item->gameObject().GetChild(i);
+            n += child.name() == "coin" && child.activeSelf() ? 1 : 0;
+        }
+        return n;
     }
     // Lands every coin now, one after another; returns how many arrivals played the drop sound.
     int LandOneByOne() {
@@ -143,7 +160,7 @@ TEST_F(MoneyItemTest, DropSoundOnEveryArrivalButALoneFastCoin) {
 
 TEST_F(MoneyItemTest, CountsUpOnRealTimeAndEndsOnTheSum) {
     item->ShowCoin(start, 1234, 57, false);
-    const size_t children = item->gameObject().childCount();
+    EXPECT_EQ(ShownCoins(), 10u);
     // Nothing counts before the first coin lands, 1 s of leg and a wait later.
     s.Tick(10);
     EXPECT_EQ(item->coinLabel->text, "old");
@@ -166,7 +183,7 @@ TEST_F(MoneyItemTest, CountsUpOnRealTimeAndEndsOnTheSum) {
     s.Tick(60);
     EXPECT_EQ(item->coinLabel->text, "1291");
     EXPECT_TRUE(item->coins.empty());
-    EXPECT_LT(item->gameObject().childCount(), children);
+    EXPECT_EQ(ShownCoins(), 0u);
     EXPECT_TRUE(Sequences().empty());
 }
 

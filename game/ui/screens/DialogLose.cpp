@@ -16,16 +16,13 @@
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
 #include "game/runner/Player.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/HandItem.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
-    if (engine::GameObject* o = obj.Get()) {
-        o->SetActive(active);
-    }
-}
+using nullsafe::SetActive;
 
 float OfferSeconds() {
     return GameManager::Instance != nullptr ? GameManager::Instance->adTime : 10.0f;

@@ -22,23 +22,15 @@
 #include "game/platform/Platform.h"
 #include "game/platform/SoundIds.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/CardItem.h"
 #include "game/ui/shell/E_MenuType.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
-    if (engine::GameObject* o = obj.Get()) {
-        o->SetActive(active);
-    }
-}
-
-void SetText(const engine::Ref<engine::UILabel>& label, std::string text) {
-    if (engine::UILabel* l = label.Get()) {
-        l->text = std::move(text);
-    }
-}
+using nullsafe::SetActive;
+using nullsafe::SetText;
 
 // A missing tuning row pays nothing rather than reading past the list.
 int CardCoin(size_t i) {

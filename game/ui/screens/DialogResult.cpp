@@ -19,23 +19,15 @@
 #include "game/platform/Platform.h"
 #include "game/platform/SoundIds.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/E_MenuType.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace {
 
-void SetText(const engine::Ref<engine::UILabel>& label, std::string text) {
-    if (engine::UILabel* l = label.Get()) {
-        l->text = std::move(text);
-    }
-}
-
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
-    if (engine::GameObject* o = obj.Get()) {
-        o->SetActive(active);
-    }
-}
+using nullsafe::SetActive;
+using nullsafe::SetText;
 
 int StoredMoney() {
     return LocalDataManager::GetLocalData(LocalDataType::Money, 0);

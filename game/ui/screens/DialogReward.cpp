@@ -20,22 +20,13 @@
 #include "game/platform/Platform.h"
 #include "game/platform/SoundIds.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
-    if (engine::GameObject* o = obj.Get()) {
-        o->SetActive(active);
-    }
-}
-
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj != nullptr) {
-        obj->SetActive(active);
-    }
-}
+using nullsafe::SetActive;
 
 int StoredMoney() {
     return LocalDataManager::GetLocalData(LocalDataType::Money, 0);

@@ -16,11 +16,14 @@
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
 #include "game/runner/Player.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/HandItem.h"
 #include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace {
+
+using nullsafe::SetActive;
 
 Player* Runner() {
     return GameManager::Instance != nullptr ? GameManager::Instance->player.Get() : nullptr;
@@ -28,12 +31,6 @@ Player* Runner() {
 
 bool IsSnowLevel() {
     return GameManager::Instance != nullptr && GameManager::Instance->IsSnowScene(false);
-}
-
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj != nullptr && obj->activeSelf() != active) {
-        obj->SetActive(active);
-    }
 }
 
 template <class T>

@@ -11,16 +11,13 @@
 #include "game/flow/GameManager.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/GameMenu.h"
 #include "game/ui/screens/MoneyItem.h"
 
 namespace {
 
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj != nullptr && obj->activeSelf() != active) {
-        obj->SetActive(active);
-    }
-}
+using nullsafe::SetActive;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "game/platform/Platform.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/GroupItem.h"
 #include "game/ui/screens/HandItem.h"
 #include "game/ui/screens/MoneyItem.h"
@@ -28,15 +29,11 @@
 
 namespace {
 
+using nullsafe::SetText;
+
 void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
     if (engine::GameObject* o = obj.Get()) {
         o->SetActive(on);
-    }
-}
-
-void SetText(const engine::Ref<engine::UILabel>& label, const std::string& text) {
-    if (engine::UILabel* l = label.Get()) {
-        l->text = text;
     }
 }
 

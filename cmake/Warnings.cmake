@@ -2,6 +2,11 @@
 add_library(contour_options INTERFACE)
 target_compile_options(contour_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
   -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+if(CONTOUR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch every source but the first is an included file, and GCC then takes a type of its
+  # anonymous namespace used in a class or a coroutine frame for one leaked from a header.
+  target_compile_options(contour_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(CONTOUR_WERROR)
   target_compile_options(contour_options INTERFACE -Werror)
 endif()

@@ -23,14 +23,9 @@ using Hair = RoleLook::E_Hair;
 using Hat = RoleLook::E_Hat;
 using Back = RoleLook::E_Back;
 
-constexpr glm::vec4 kWhite{0.98f, 0.98f, 0.98f, 1.0f};
 constexpr glm::vec4 kRoleColour{1.0f};  // in the clothes sub-mesh: the role's own colour
 constexpr glm::vec4 kMetal{0.55f, 0.57f, 0.62f, 1.0f};
 constexpr glm::vec4 kFlame{1.0f, 0.88f, 0.25f, 1.0f};
-
-glm::vec4 Shade(const glm::vec4& c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
 
 // A bevelled box between two corners.
 void Span(Builder& b, const glm::vec3& lo, const glm::vec3& hi, float bevel, const glm::vec4& colour) {
@@ -111,11 +106,11 @@ void AddHair(Builder& b, const RoleLook& look, const Frame& f) {
     b.SetBone("Bip001 Head");
     b.SetPart(Builder::kDetail);
     const glm::vec4 hair = look.hairColour;
-    const glm::vec4 tips = Shade(hair, 0.86f);
+    const glm::vec4 tips = Builder::Shade(hair, 0.86f);
     const glm::vec3 c = f.headCentre;
     const glm::vec3 h = f.headHalf;
     const float back = c.z - h.z;
-    const glm::vec4 tie = look.female ? glm::vec4(1.0f, 0.36f, 0.56f, 1.0f) : kWhite;
+    const glm::vec4 tie = look.female ? glm::vec4(1.0f, 0.36f, 0.56f, 1.0f) : Builder::kWhite;
 
     // Under a hat that covers the sides the hair stops higher, or it would stick out below the rim.
     const bool covered =
@@ -204,7 +199,7 @@ void AddBeard(Builder& b, const RoleLook& look, const Frame& f) {
     Span(b, {-(h.x * 0.95f + 0.01f), c.y - h.y - 0.035f, f.faceZ - 0.09f},
          {h.x * 0.95f + 0.01f, c.y - 0.025f, f.faceZ + 0.04f}, 0.02f, look.hairColour);
     b.Block(Builder::At({0.0f, c.y - 0.03f, f.faceZ + 0.047f}), {0.06f, 0.016f, 0.01f}, 0.006f,
-            Shade(look.hairColour, 0.88f));
+            Builder::Shade(look.hairColour, 0.88f));
 }
 
 // ---- headwear ---------------------------------------------------------------------------------------
@@ -249,17 +244,17 @@ void AddHat(Builder& b, const RoleLook& look, const Frame& f) {
             for (int side : {-1, 1}) {
                 const float s = static_cast<float>(side);
                 Ear(b, {s * 0.09f * k, top - 0.006f, c.z - 0.012f}, {0.06f, 0.032f}, 0.1f, s * 0.035f, main,
-                    second, kWhite);
+                    second, Builder::kWhite);
             }
             break;
         case Hat::BunnyEars: {
             // A band over the head, and two long ears blown back by the run.
             b.Block(Builder::At({0.0f, top + 0.006f, c.z - 0.02f}), {h.x - 0.01f, 0.014f, 0.024f}, 0.008f,
-                    Shade(second, 0.9f));
+                    Builder::Shade(second, 0.9f));
             for (int side : {-1, 1}) {
                 const float s = static_cast<float>(side);
                 b.Block(Builder::At({s * (h.x + 0.02f), c.y + 0.07f, c.z - 0.02f}), {0.012f, 0.08f, 0.024f},
-                        0.006f, Shade(second, 0.9f));
+                        0.006f, Builder::Shade(second, 0.9f));
                 const glm::vec3 root(s * 0.065f * k, top + 0.004f, c.z - 0.025f);
                 const glm::mat4 ear = Builder::Oriented(root, {s * 0.4f, 0.7f, -0.6f}, {0, 1, 0});
                 const Ring rings[] = {
@@ -277,7 +272,7 @@ void AddHat(Builder& b, const RoleLook& look, const Frame& f) {
         }
         case Hat::Beanie: {
             b.Block(Builder::At({0.0f, c.y + 0.048f, c.z}), {h.x + 0.032f, 0.032f, h.z + 0.032f},
-                    f.headBevel + 0.012f, Shade(main, 0.84f));
+                    f.headBevel + 0.012f, Builder::Shade(main, 0.84f));
             const Ring dome[] = {
                 {c.y + 0.07f, {h.x + 0.024f, h.z + 0.024f}, main, {0.0f, c.z}},
                 {top + 0.0f, {h.x + 0.02f, h.z + 0.02f}, main, {0.0f, c.z}},
@@ -336,7 +331,7 @@ void AddHat(Builder& b, const RoleLook& look, const Frame& f) {
             b.Block(Builder::At({0.0f, c.y + 0.1f, f.faceZ + 0.006f}), {h.x * 0.95f, 0.04f, 0.022f}, 0.014f,
                     second);
             b.Disc({-0.06f, c.y + 0.114f, f.faceZ + 0.0285f}, {0, 0, 1}, {0, 1, 0}, {0.04f, 0.009f}, 6,
-                   kWhite);
+                   Builder::kWhite);
             b.SetPart(Builder::kClothes);
             const Ring stripe[] = {
                 {c.y + 0.07f, {0.028f, r.y + 0.004f}, kRoleColour, shift},
@@ -347,7 +342,7 @@ void AddHat(Builder& b, const RoleLook& look, const Frame& f) {
             break;
         }
         case Hat::HornedHelmet: {
-            const glm::vec4 rim = Shade(main, 0.72f);
+            const glm::vec4 rim = Builder::Shade(main, 0.72f);
             const Ring dome[] = {
                 {c.y + 0.04f, {h.x + 0.036f, h.z + 0.036f}, rim, {0.0f, c.z}},
                 {c.y + 0.075f, {h.x + 0.036f, h.z + 0.036f}, rim, {0.0f, c.z}},
@@ -406,7 +401,7 @@ void AddHat(Builder& b, const RoleLook& look, const Frame& f) {
                 b.Disc(lens + glm::vec3(0.0f, 0.0f, 0.0165f), {0, 0, 1}, {0, 1, 0}, {0.038f * k, 0.026f}, 8,
                        second);
                 b.Disc(lens + glm::vec3(-0.014f, 0.01f, 0.018f), {0, 0, 1}, {0, 1, 0}, {0.012f, 0.006f}, 5,
-                       kWhite);
+                       Builder::kWhite);
             }
             break;
         }
@@ -505,9 +500,9 @@ void AddBack(Builder& b, const RoleLook& look, const Frame& f) {
             for (int side : {-1, 1}) {
                 const float s = static_cast<float>(side);
                 b.Block(Builder::At({s * 0.085f, 1.25f, cz + 0.006f}), {0.022f, 0.13f, 0.008f}, 0.004f,
-                        Shade(main, 0.8f));
+                        Builder::Shade(main, 0.8f));
                 b.Block(Builder::At({s * 0.085f, 1.39f, 0.0f}), {0.022f, 0.014f, cz + 0.012f}, 0.004f,
-                        Shade(main, 0.8f));
+                        Builder::Shade(main, 0.8f));
             }
             break;
         }
@@ -557,12 +552,12 @@ void AddBack(Builder& b, const RoleLook& look, const Frame& f) {
         }
         case Back::Jetpack: {
             b.Block(Builder::At({0.0f, 1.21f, back - 0.022f}), {0.1f, 0.11f, 0.022f}, 0.01f,
-                    Shade(main, 0.45f));
+                    Builder::Shade(main, 0.45f));
             for (int side : {-1, 1}) {
                 const float x = static_cast<float>(side) * 0.066f;
                 const float z = back - 0.088f;
                 b.Limb({x, 1.08f, z}, {x, 1.32f, z}, 0.058f, 0.058f, 8, main);
-                b.Limb({x, 1.08f, z}, {x, 1.04f, z}, 0.042f, 0.034f, 8, Shade(main, 0.45f));
+                b.Limb({x, 1.08f, z}, {x, 1.04f, z}, 0.042f, 0.034f, 8, Builder::Shade(main, 0.45f));
                 const Ring flame[] = {{0.0f, glm::vec2(0.032f), kFlame},
                                       {0.04f, glm::vec2(0.027f), second},
                                       {0.12f, glm::vec2(0.0f), second}};
@@ -590,7 +585,7 @@ void AddBack(Builder& b, const RoleLook& look, const Frame& f) {
                 }
             }
             b.Quad({-0.06f, -0.07f, -0.0125f}, {0.06f, -0.07f, -0.0125f}, {0.06f, 0.07f, -0.0125f},
-                   {-0.06f, 0.07f, -0.0125f}, kWhite, {0, 0, -1});
+                   {-0.06f, 0.07f, -0.0125f}, Builder::kWhite, {0, 0, -1});
             b.SetPlacement(glm::mat4(1.0f));
             break;
         }

@@ -25,12 +25,7 @@ using Legs = RoleLook::E_Legs;
 constexpr glm::vec4 kShirt{1.0f};
 constexpr glm::vec4 kTrim{0.72f, 0.72f, 0.72f, 1.0f};
 constexpr glm::vec4 kMouth{0.55f, 0.14f, 0.2f, 1.0f};
-constexpr glm::vec4 kWhite{0.98f, 0.98f, 0.98f, 1.0f};
 constexpr glm::vec4 kBlush{1.0f, 0.55f, 0.6f, 1.0f};
-
-glm::vec4 Shade(const glm::vec4& c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
 
 glm::vec3 Rest(const char* bone) {
     return RoleSkeleton::RestPosition(bone);
@@ -55,7 +50,7 @@ void Trunk(Builder& b, const RoleLook& look, const RoleBodyMesh::Frame& f) {
     b.SetBone("Bip001 Pelvis");
     b.SetPart(Builder::kDetail);
     if (look.legwear == Legs::Skirt) {
-        const glm::vec4 hem = Shade(look.legColour, 0.82f);
+        const glm::vec4 hem = Builder::Shade(look.legColour, 0.82f);
         const Ring skirt[] = {
             {0.66f, {f.hipHalf + 0.075f, 0.1f * look.girth + 0.065f}, hem},
             {0.695f, {f.hipHalf + 0.07f, 0.1f * look.girth + 0.06f}, look.legColour},
@@ -184,13 +179,13 @@ void Leg(Builder& b, const RoleLook& look, int side) {
     const bool stripes = trousers && look.sideStripes;
     if (stripes) {
         SpanAt(b, hip.x, {s * 0.07f * l - 0.007f, knee.y + 0.02f, -0.012f},
-               {s * 0.07f * l + 0.007f, hip.y - 0.03f, 0.012f}, kWhite);
+               {s * 0.07f * l + 0.007f, hip.y - 0.03f, 0.012f}, Builder::kWhite);
     }
 
     b.SetBone(SideBone(side, "Bip001 L Calf", "Bip001 R Calf"));
     if (stripes) {
         SpanAt(b, hip.x, {s * 0.059f * l - 0.007f, ankle.y + 0.06f, -0.011f},
-               {s * 0.059f * l + 0.007f, knee.y - 0.02f, 0.011f}, kWhite);
+               {s * 0.059f * l + 0.007f, knee.y - 0.02f, 0.011f}, Builder::kWhite);
     }
     b.Ball(Builder::At(knee), glm::vec3(0.064f * l), 3, 8, trousers ? look.legColour : look.skin);
     const float top = calf - 0.02f;  // into the shoe
@@ -231,7 +226,7 @@ void HeadAndFace(Builder& b, const RoleLook& look, const RoleBodyMesh::Frame& f)
     for (int side : {-1, 1}) {
         const float s = static_cast<float>(side);
         b.Ball(Builder::At({s * (h.x - 0.002f), c.y - 0.015f, c.z - 0.01f}), {0.019f, 0.03f, 0.024f}, 2, 6,
-               Shade(look.skin, 0.95f));
+               Builder::Shade(look.skin, 0.95f));
     }
 
     // Big dark eyes with a glint, blushed cheeks, a small nose and an open smile: readable on a phone.
@@ -242,13 +237,14 @@ void HeadAndFace(Builder& b, const RoleLook& look, const RoleBodyMesh::Frame& f)
         const float s = static_cast<float>(side);
         const glm::vec3 eye(s * 0.062f * k, c.y + 0.01f, z + 0.002f);
         b.Disc(eye, front, up, {0.025f * k, 0.036f * k}, 8, look.eyeColour);
-        b.Disc(eye + glm::vec3(0.009f * k, 0.014f * k, 0.002f), front, up, glm::vec2(0.009f * k), 5, kWhite);
+        b.Disc(eye + glm::vec3(0.009f * k, 0.014f * k, 0.002f), front, up, glm::vec2(0.009f * k), 5,
+               Builder::kWhite);
         const glm::vec4 blush = 0.6f * look.skin + 0.4f * kBlush;
         b.Disc({s * 0.088f * k, c.y - 0.04f, z + 0.0015f}, front, up, {0.018f * k, 0.012f * k}, 6,
                glm::vec4(glm::vec3(blush), 1.0f));
     }
     b.Block(Builder::At({0.0f, c.y - 0.016f, z + 0.007f}), {0.017f * k, 0.019f * k, 0.009f}, 0.006f,
-            Shade(look.skin, 0.9f));
+            Builder::Shade(look.skin, 0.9f));
 
     const float mouthZ = z + (look.beard ? 0.042f : 0.002f);
     const float top = c.y - 0.047f;
@@ -266,7 +262,7 @@ void HeadAndFace(Builder& b, const RoleLook& look, const RoleBodyMesh::Frame& f)
     b.Quad(glm::vec3(-rx * 0.8f, top - 0.001f, mouthZ) + lift,
            glm::vec3(rx * 0.8f, top - 0.001f, mouthZ) + lift,
            glm::vec3(rx * 0.72f, top - 0.011f * k, mouthZ) + lift,
-           glm::vec3(-rx * 0.72f, top - 0.011f * k, mouthZ) + lift, kWhite, front);
+           glm::vec3(-rx * 0.72f, top - 0.011f * k, mouthZ) + lift, Builder::kWhite, front);
 }
 
 }  // namespace

@@ -24,16 +24,16 @@ constexpr glm::vec4 kSkinTan = Hex(0xD99A6C);
 constexpr glm::vec4 kSkinBrown = Hex(0xA8693F);
 constexpr glm::vec4 kSkinDark = Hex(0x7A4A2C);
 
-constexpr glm::vec4 kWhite = Hex(0xF6F6F8);
+constexpr glm::vec4 kLookWhite = Hex(0xF6F6F8);
 constexpr glm::vec4 kRed = Hex(0xE8283A);
-constexpr glm::vec4 kGold = Hex(0xFFC428);
+constexpr glm::vec4 kLookGold = Hex(0xFFC428);
 constexpr glm::vec4 kNavy = Hex(0x26305C);
 constexpr glm::vec4 kJeans = Hex(0x3A63B8);
 constexpr glm::vec4 kCharcoal = Hex(0x2C2C36);
 constexpr glm::vec4 kBrown = Hex(0x6B3F22);
 constexpr glm::vec4 kDarkBrown = Hex(0x2E2018);
 constexpr glm::vec4 kBlack = Hex(0x1E1C24);
-constexpr glm::vec4 kPink = Hex(0xFF86B4);
+constexpr glm::vec4 kLookPink = Hex(0xFF86B4);
 
 RoleLook Make(int id, bool female) {
     RoleLook look;
@@ -53,13 +53,13 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     a.hair = Hair::Spiky;
     a.hat = Hat::Headband;
     a.hatColour = kRed;
-    a.hatColour2 = kWhite;
+    a.hatColour2 = kLookWhite;
     a.back = Back::Number;
     a.number = 1;
-    a.backColour = kWhite;
+    a.backColour = kLookWhite;
     a.legColour = kNavy;
     a.sideStripes = true;
-    a.shoeColour = kWhite;
+    a.shoeColour = kLookWhite;
     a.soleColour = kRed;
 
     // 2: long blonde hair with white cat ears, pink top, white skirt.
@@ -72,13 +72,13 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     b.hairColour = Hex(0xF6CC5A);
     b.hair = Hair::Long;
     b.hat = Hat::CatEars;
-    b.hatColour = kWhite;
-    b.hatColour2 = kPink;
+    b.hatColour = kLookWhite;
+    b.hatColour2 = kLookPink;
     b.legwear = Legs::Skirt;
-    b.legColour = kWhite;
-    b.sockColour = kWhite;
+    b.legColour = kLookWhite;
+    b.sockColour = kLookWhite;
     b.shoeColour = Hex(0xFF4F8E);
-    b.soleColour = kWhite;
+    b.soleColour = kLookWhite;
 
     // 3: the sturdy hiker: orange beanie with a white pompom, navy backpack, jeans and boots.
     RoleLook& c = looks[2] = Make(3, false);
@@ -91,7 +91,7 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     c.hair = Hair::Short;
     c.hat = Hat::Beanie;
     c.hatColour = Hex(0xFF7A1C);
-    c.hatColour2 = kWhite;
+    c.hatColour2 = kLookWhite;
     c.back = Back::Backpack;
     c.backColour = Hex(0x2B3A70);
     c.backColour2 = Hex(0xFF7A1C);
@@ -111,9 +111,9 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     d.hair = Hair::Bun;
     d.hat = Hat::Headphones;
     d.hatColour = Hex(0x14C4B4);
-    d.hatColour2 = kWhite;
+    d.hatColour2 = kLookWhite;
     d.legColour = Hex(0x0E7E7C);
-    d.shoeColour = kWhite;
+    d.shoeColour = kLookWhite;
     d.soleColour = Hex(0x14C4B4);
 
     // 5: the king: gold crown on swept blonde hair, a red cape, white trousers.
@@ -124,11 +124,11 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     e.hairColour = Hex(0xF4C850);
     e.hair = Hair::Swept;
     e.hat = Hat::Crown;
-    e.hatColour = kGold;
+    e.hatColour = kLookGold;
     e.hatColour2 = kRed;
     e.back = Back::Cape;
     e.backColour = Hex(0xD41E36);
-    e.backColour2 = kGold;
+    e.backColour2 = kLookGold;
     e.longSleeves = true;
     e.legColour = Hex(0xEEEAF2);
     e.shoeColour = Hex(0x5A3420);
@@ -148,10 +148,10 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     f.hatColour2 = Hex(0xFF9A1C);
     f.back = Back::Scarf;
     f.backColour = kRed;
-    f.backColour2 = kWhite;
+    f.backColour2 = kLookWhite;
     f.longSleeves = true;
     f.legColour = Hex(0x2B2F5A);
-    f.shoeColour = kWhite;
+    f.shoeColour = kLookWhite;
     f.soleColour = Hex(0x2B2F5A);
 
     // 7: the rocket racer: white helmet with a dark visor, a jetpack, charcoal trousers.
@@ -162,7 +162,7 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     g.skin = kSkinDark;
     g.hair = Hair::None;
     g.hat = Hat::Helmet;
-    g.hatColour = kWhite;
+    g.hatColour = kLookWhite;
     g.hatColour2 = Hex(0x1A2450);
     g.back = Back::Jetpack;
     g.backColour = Hex(0xB8BCC8);
@@ -170,7 +170,7 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     g.longSleeves = true;
     g.legColour = kCharcoal;
     g.sideStripes = true;
-    g.shoeColour = kWhite;
+    g.shoeColour = kLookWhite;
     g.soleColour = kRed;
 
     // 8: brown pigtails, white bunny ears, denim skirt, red shoes.
@@ -183,13 +183,13 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     h.hairColour = kBrown;
     h.hair = Hair::Pigtails;
     h.hat = Hat::BunnyEars;
-    h.hatColour = kWhite;
-    h.hatColour2 = kPink;
+    h.hatColour = kLookWhite;
+    h.hatColour2 = kLookPink;
     h.legwear = Legs::Skirt;
     h.legColour = kJeans;
-    h.sockColour = kWhite;
+    h.sockColour = kLookWhite;
     h.shoeColour = kRed;
-    h.soleColour = kWhite;
+    h.soleColour = kLookWhite;
 
     // 9: the skater: a white cap worn backwards, an orange board on the back, khaki shorts.
     RoleLook& i = looks[8] = Make(9, false);
@@ -200,16 +200,16 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     i.hairColour = Hex(0x3D2618);
     i.hair = Hair::Short;
     i.hat = Hat::CapBackwards;
-    i.hatColour = kWhite;
+    i.hatColour = kLookWhite;
     i.hatColour2 = kRed;
     i.back = Back::Skateboard;
     i.backColour = Hex(0xFF6A1C);
     i.backColour2 = Hex(0xFFE040);
     i.legwear = Legs::Shorts;
     i.legColour = Hex(0xC8A46A);
-    i.sockColour = kWhite;
+    i.sockColour = kLookWhite;
     i.shoeColour = kCharcoal;
-    i.soleColour = kWhite;
+    i.soleColour = kLookWhite;
 
     // 10: the fox: long orange hair, pointed ears and a bushy tail with a white tip.
     RoleLook& j = looks[9] = Make(10, true);
@@ -225,11 +225,11 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     j.hatColour2 = kCharcoal;
     j.back = Back::Tail;
     j.backColour = Hex(0xF07A24);
-    j.backColour2 = kWhite;
+    j.backColour2 = kLookWhite;
     j.longSleeves = true;
     j.legColour = Hex(0x3A2A48);
     j.shoeColour = kBlack;
-    j.soleColour = kWhite;
+    j.soleColour = kLookWhite;
 
     // 11: the viking: horned helmet, ginger beard, a round shield on the back, boots.
     RoleLook& k = looks[10] = Make(11, false);
@@ -259,19 +259,19 @@ std::array<RoleLook, RoleLook::kCount> MakeLooks() {
     l.arms = 0.9f;
     l.legs = 0.9f;
     l.skin = kSkinPeach;
-    l.hairColour = kPink;
+    l.hairColour = kLookPink;
     l.hair = Hair::Bob;
     l.hat = Hat::Halo;
-    l.hatColour = kGold;
-    l.hatColour2 = kGold;
+    l.hatColour = kLookGold;
+    l.hatColour2 = kLookGold;
     l.back = Back::Wings;
     l.backColour = Hex(0xFFFFFF);
     l.backColour2 = Hex(0xBFE0FF);
     l.legwear = Legs::Skirt;
     l.legColour = Hex(0x8CC8FF);
-    l.sockColour = kWhite;
-    l.shoeColour = kGold;
-    l.soleColour = kWhite;
+    l.sockColour = kLookWhite;
+    l.shoeColour = kLookGold;
+    l.soleColour = kLookWhite;
 
     return looks;
 }

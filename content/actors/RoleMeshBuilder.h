@@ -81,6 +81,10 @@ public:
     // The mesh with sub-mesh 0 first, then sub-mesh 1, and the bone of every vertex.
     Result Build(std::string name) const;
 
+    // Paint shared by the body and its accessories.
+    static constexpr glm::vec4 kWhite{0.98f, 0.98f, 0.98f, 1.0f};
+    static glm::vec4 Shade(const glm::vec4& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
     // Frames: a translation, and one whose y axis runs from a towards b (x kept as close to model x as
     // the direction allows).
     static glm::mat4 At(const glm::vec3& origin);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr glm::vec3 kBack{0.22f, 0.40f, 0.85f};
 constexpr glm::vec3 kBackDark{0.14f, 0.27f, 0.66f};
-constexpr glm::vec3 kGold{1.0f, 0.78f, 0.18f};
+constexpr glm::vec3 kRimGold{1.0f, 0.78f, 0.18f};
 constexpr glm::vec3 kFace{1.0f, 0.97f, 0.90f};
 constexpr glm::vec3 kEdge{0.55f, 0.58f, 0.70f};
 
@@ -36,7 +36,7 @@ struct Sample {
 Sample Back(float x, float y, float half) {
     // A deep blue card with a gold rim and a diamond lattice, a star medallion in the middle.
     const float rim = RoundedRect(x, y, half - 9.0f, half - 9.0f, 14.0f);
-    glm::vec3 colour = glm::mix(kGold, kBack, rim);
+    glm::vec3 colour = glm::mix(kRimGold, kBack, rim);
     const float u = (x + y) / 22.0f;
     const float v = (x - y) / 22.0f;
     const float lattice = std::min(std::abs(u - std::round(u)), std::abs(v - std::round(v)));
@@ -45,7 +45,7 @@ Sample Back(float x, float y, float half) {
     }
     const float r = std::hypot(x, y);
     if (r < half * 0.34f) {
-        colour = glm::mix(kGold, kBack, std::clamp(r - half * 0.30f, 0.0f, 1.0f));
+        colour = glm::mix(kRimGold, kBack, std::clamp(r - half * 0.30f, 0.0f, 1.0f));
         // A five-point star cut out of the medallion.
         const float angle = std::atan2(x, y);
         const float spike = std::cos(angle * 5.0f) * 0.5f + 0.5f;
@@ -59,7 +59,7 @@ Sample Back(float x, float y, float half) {
 Sample Face(float x, float y, float half, float light) {
     // Paper inside a gold rim; the reward is drawn over it by the card item.
     const float rim = RoundedRect(x, y, half - 8.0f, half - 8.0f, 14.0f);
-    const glm::vec3 colour = glm::mix(kGold, kFace, rim) * light;
+    const glm::vec3 colour = glm::mix(kRimGold, kFace, rim) * light;
     return {colour, RoundedRect(x, y, half, half, 20.0f)};
 }
 

@@ -31,16 +31,8 @@ constexpr int kCardSize = CardFrames::kSize;
 // Outside the controller's bring-in (2) and dismiss (1) groups: a card pops only when asked.
 constexpr int kPopGroup = 3;
 
-constexpr glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
-constexpr glm::vec4 kCounter{0.15f, 0.17f, 0.25f, 0.85f};
 constexpr glm::vec4 kRibbon{0.93f, 0.42f, 0.22f, 1.0f};
 constexpr glm::vec4 kClear{1.0f, 1.0f, 1.0f, 0.0f};
-
-engine::GameObject* Child(engine::GameObject& parent, const std::string& name, glm::vec3 position) {
-    engine::GameObject* obj = parent.CreateChild(name);
-    obj->transform().localPosition = position;
-    return obj;
-}
 
 const char* CounterCoin() {
     // The HUD's coin when it is in the atlas, so every counter looks alike.
@@ -123,12 +115,12 @@ float PickIcon(float x, float y, float w, float h) {
 
 // The balance at the top: the coin icon the coins fly to and the number.
 engine::UILabel* BuildCounter(engine::GameObject& root, MoneyItem*& itemOut) {
-    engine::GameObject* counter = Child(root, "moneyItem", glm::vec3(0.0f, 588.0f, 0.0f));
-    Sprite(*counter, "rounded", 280, 88, kCounter, 5);
+    engine::GameObject* counter = Place(root, "moneyItem", glm::vec3(0.0f, 588.0f, 0.0f));
+    Sprite(*counter, "rounded", 280, 88, colour::kCounter, 5);
     auto* item = counter->AddComponent<MoneyItem>();
-    engine::GameObject* coin = Child(*counter, "coinSprite", glm::vec3(-96.0f, 0.0f, 0.0f));
+    engine::GameObject* coin = Place(*counter, "coinSprite", glm::vec3(-96.0f, 0.0f, 0.0f));
     item->coinSprite = Sprite(*coin, CounterCoin(), 68, 68, colour::kWhite, 6, engine::UISpriteType::Simple);
-    engine::UILabel* money = Label(*Child(*counter, "labelMoney", glm::vec3(30.0f, 2.0f, 0.0f)), "0", 48, 170,
+    engine::UILabel* money = Label(*Place(*counter, "labelMoney", glm::vec3(30.0f, 2.0f, 0.0f)), "0", 48, 170,
                                    70, colour::kWhite, 6, true);
     item->coinLabel = money;
     itemOut = item;
@@ -137,10 +129,10 @@ engine::UILabel* BuildCounter(engine::GameObject& root, MoneyItem*& itemOut) {
 
 // A coin and "X" + amount; the label's parent is the panel shown or hidden with it.
 engine::UILabel* BuildCoinPanel(engine::GameObject& parent, glm::vec3 at, int fontSize) {
-    engine::GameObject* panel = Child(parent, "coinPanel", at);
-    Sprite(*Child(*panel, "coin", glm::vec3(-70.0f, 0.0f, 0.0f)), CounterCoin(), fontSize + 8, fontSize + 8,
+    engine::GameObject* panel = Place(parent, "coinPanel", at);
+    Sprite(*Place(*panel, "coin", glm::vec3(-70.0f, 0.0f, 0.0f)), CounterCoin(), fontSize + 8, fontSize + 8,
            colour::kWhite, 6, engine::UISpriteType::Simple);
-    engine::UILabel* label = Label(*Child(*panel, "labelCardMoney", glm::vec3(40.0f, 2.0f, 0.0f)), "X0",
+    engine::UILabel* label = Label(*Place(*panel, "labelCardMoney", glm::vec3(40.0f, 2.0f, 0.0f)), "X0",
                                    fontSize, 170, fontSize + 20, colour::kWhite, 6, true);
     return label;
 }
@@ -150,11 +142,11 @@ engine::GameObject* VideoButton(engine::GameObject& parent, std::string_view nam
                                 std::string_view caption, std::function<void()> action) {
     engine::GameObject* ad = Button(parent, name, at, w, h, "rounded", colour::kGreen, 4, std::move(action));
     engine::GameObject* play =
-        Child(*ad, "play", glm::vec3(-static_cast<float>(w) * 0.5f + 62.0f, 0.0f, 0.0f));
+        Place(*ad, "play", glm::vec3(-static_cast<float>(w) * 0.5f + 62.0f, 0.0f, 0.0f));
     Sprite(*play, "circle", 76, 76, colour::kWhite, 5, engine::UISpriteType::Simple);
-    Sprite(*Child(*play, "icon", glm::vec3(4.0f, 0.0f, 0.0f)), "triangle", 36, 36, colour::kGreen, 6,
+    Sprite(*Place(*play, "icon", glm::vec3(4.0f, 0.0f, 0.0f)), "triangle", 36, 36, colour::kGreen, 6,
            engine::UISpriteType::Simple);
-    Label(*Child(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), caption, 52, w - 150, h - 20, colour::kWhite,
+    Label(*Place(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), caption, 52, w - 150, h - 20, colour::kWhite,
           5, true);
     return ad;
 }
@@ -179,18 +171,18 @@ void BuildCardItem(engine::GameObject& root) {
     }
     item->cardTex = face;
 
-    engine::GameObject* role = Child(*turning, "roleTex", glm::vec3(0.0f, 6.0f, 0.0f));
+    engine::GameObject* role = Place(*turning, "roleTex", glm::vec3(0.0f, 6.0f, 0.0f));
     auto* roleTex = role->AddComponent<engine::UITexture>();
     roleTex->SetSize(150, 150);
     roleTex->depth = 5;
     item->roleTex = roleTex;
     role->SetActive(false);
 
-    engine::GameObject* pile = Child(*turning, "spriteMoney", glm::vec3(0.0f, 22.0f, 0.0f));
+    engine::GameObject* pile = Place(*turning, "spriteMoney", glm::vec3(0.0f, 22.0f, 0.0f));
     item->spriteMoney = Sprite(*pile, "UI_coin_02", 76, 66, colour::kWhite, 5, engine::UISpriteType::Simple);
     pile->SetActive(false);
 
-    engine::GameObject* num = Child(*turning, "labelNum", glm::vec3(0.0f, -60.0f, 0.0f));
+    engine::GameObject* num = Place(*turning, "labelNum", glm::vec3(0.0f, -60.0f, 0.0f));
     item->labelNum = Label(*num, "X0", 44, 170, 56, colour::kInk, 6, true);
     num->SetActive(false);
 
@@ -218,11 +210,11 @@ void BuildDialogOpenCard(engine::GameObject& root) {
     dialog->moneyItem = item;
 
     // The grand prize: a role picture, or the big coin amount.
-    engine::GameObject* prize = Child(panel, "grandPrize", glm::vec3(0.0f, 455.0f, 0.0f));
+    engine::GameObject* prize = Place(panel, "grandPrize", glm::vec3(0.0f, 455.0f, 0.0f));
     Sprite(*prize, "rounded", 620, 120, kRibbon, 2);
-    Label(*Child(*prize, "title", glm::vec3(-120.0f, 2.0f, 0.0f)), "GRAND PRIZE", 44, 340, 64, colour::kWhite,
+    Label(*Place(*prize, "title", glm::vec3(-120.0f, 2.0f, 0.0f)), "GRAND PRIZE", 44, 340, 64, colour::kWhite,
           3, true);
-    engine::GameObject* roleObj = Child(*prize, "roleTex", glm::vec3(180.0f, 0.0f, 0.0f));
+    engine::GameObject* roleObj = Place(*prize, "roleTex", glm::vec3(180.0f, 0.0f, 0.0f));
     auto* roleTex = roleObj->AddComponent<engine::UITexture>();
     roleTex->SetSize(110, 110);
     roleTex->depth = 4;
@@ -230,16 +222,16 @@ void BuildDialogOpenCard(engine::GameObject& root) {
     roleObj->SetActive(false);
     dialog->labelCardMoney = BuildCoinPanel(*prize, glm::vec3(160.0f, 0.0f, 0.0f), 48);
 
-    dialog->cardRoot = Child(panel, "cardRoot", glm::vec3(0.0f, 86.0f, 0.0f));
+    dialog->cardRoot = Place(panel, "cardRoot", glm::vec3(0.0f, 86.0f, 0.0f));
     dialog->cardItemTemplate = engine::Resources::Load(DialogOpenCard::kCardItemPath);
 
     // The picks left: the prompt and one small card per pick.
-    engine::GameObject* choose = Child(panel, "chooseObj", glm::vec3(0.0f, -275.0f, 0.0f));
+    engine::GameObject* choose = Place(panel, "chooseObj", glm::vec3(0.0f, -275.0f, 0.0f));
     dialog->chooseObj = choose;
-    dialog->labelChoose = Label(*Child(*choose, "labelChoose", glm::vec3(-70.0f, 2.0f, 0.0f)),
+    dialog->labelChoose = Label(*Place(*choose, "labelChoose", glm::vec3(-70.0f, 2.0f, 0.0f)),
                                 "CHOOSE 3 CARDS", 44, 420, 64, colour::kInk, 3, true);
     for (int i = 0; i < DialogOpenCard::kPicks; ++i) {
-        engine::GameObject* pick = Child(*choose, "cardArry" + std::to_string(i),
+        engine::GameObject* pick = Place(*choose, "cardArry" + std::to_string(i),
                                          glm::vec3(180.0f + 56.0f * static_cast<float>(i), 0.0f, 0.0f));
         Sprite(*pick, "card_pick", 44, 58, colour::kWhite, 3, engine::UISpriteType::Simple);
         dialog->cardArry[static_cast<size_t>(i)] = pick;
@@ -260,7 +252,7 @@ void BuildDialogOpenCard(engine::GameObject& root) {
     }
     next->SetActive(false);
 
-    dialog->labelInfo = Label(*Child(panel, "labelInfo", glm::vec3(0.0f, -500.0f, 0.0f)), "", 36, 600, 44,
+    dialog->labelInfo = Label(*Place(panel, "labelInfo", glm::vec3(0.0f, -500.0f, 0.0f)), "", 36, 600, 44,
                               colour::kRed, 3, true);
 }
 
@@ -274,29 +266,29 @@ void BuildDialogReward(engine::GameObject& root) {
     dialog->labelMoney = BuildCounter(root, item);
     dialog->moneyItem = item;
 
-    engine::GameObject* banner = Child(panel, "labelGetNewRole", glm::vec3(0.0f, 300.0f, 0.0f));
+    engine::GameObject* banner = Place(panel, "labelGetNewRole", glm::vec3(0.0f, 300.0f, 0.0f));
     Sprite(*banner, "rounded", 520, 100, kRibbon, 2);
-    Label(*Child(*banner, "caption", glm::vec3(0.0f, 2.0f, 0.0f)), "GET A NEW ROLE!", 48, 480, 70,
+    Label(*Place(*banner, "caption", glm::vec3(0.0f, 2.0f, 0.0f)), "GET A NEW ROLE!", 48, 480, 70,
           colour::kWhite, 3, true);
     dialog->labelGetNewRole = banner;
     banner->SetActive(false);
 
     // The gift box as the preview stage films it.
-    engine::GameObject* preview = Child(panel, "giftTex", glm::vec3(0.0f, 20.0f, 0.0f));
+    engine::GameObject* preview = Place(panel, "giftTex", glm::vec3(0.0f, 20.0f, 0.0f));
     auto* giftTex = preview->AddComponent<engine::UITexture>();
     giftTex->SetSize(420, 420);
     giftTex->depth = 2;
     dialog->giftTex = giftTex;
 
     // What the box gave: the role or the coins, on a slowly turning burst.
-    engine::GameObject* gift = Child(panel, "cardObj", glm::vec3(0.0f, 20.0f, 0.0f));
-    engine::GameObject* glow = Child(*gift, "glow", glm::vec3(0.0f));
+    engine::GameObject* gift = Place(panel, "cardObj", glm::vec3(0.0f, 20.0f, 0.0f));
+    engine::GameObject* glow = Place(*gift, "glow", glm::vec3(0.0f));
     Sprite(*glow, "card_rays", 460, 460, glm::vec4(1.0f, 0.72f, 0.2f, 0.5f), 3, engine::UISpriteType::Simple);
     auto* spin = glow->AddComponent<engine::TweenRotation>();
     spin->to = glm::vec3(0.0f, 0.0f, -360.0f);
     spin->duration = 12.0f;
     spin->style = engine::UITweener::Style::Loop;
-    engine::GameObject* role = Child(*gift, "roleTex", glm::vec3(0.0f));
+    engine::GameObject* role = Place(*gift, "roleTex", glm::vec3(0.0f));
     auto* roleTex = role->AddComponent<engine::UITexture>();
     roleTex->SetSize(300, 300);
     roleTex->depth = 4;
@@ -318,7 +310,7 @@ void BuildDialogReward(engine::GameObject& root) {
 
     engine::GameObject* no = Button(panel, "buttonNo", glm::vec3(0.0f, -430.0f, 0.0f), 320, 96, "rounded",
                                     kClear, 4, Call(dialog, &DialogReward::CloseAction));
-    Label(*Child(*no, "caption", glm::vec3(0.0f)), "No, thanks", 40, 300, 70,
+    Label(*Place(*no, "caption", glm::vec3(0.0f)), "No, thanks", 40, 300, 70,
           glm::vec4(colour::kInk.r, colour::kInk.g, colour::kInk.b, 0.7f), 5);
     dialog->buttonNo = no;
     no->SetActive(false);

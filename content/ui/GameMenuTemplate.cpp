@@ -97,12 +97,6 @@ glm::vec4 Flag(float x, float y) {
     return glm::vec4(0.0f);
 }
 
-engine::GameObject* Child(engine::GameObject& parent, std::string_view name, glm::vec3 position) {
-    engine::GameObject* obj = parent.CreateChild(std::string(name));
-    obj->transform().localPosition = position;
-    return obj;
-}
-
 // Tweens that the menu's code plays; they wait disabled until then.
 template <class T>
 T* IdleTween(engine::GameObject& obj, float seconds, engine::TweenEase ease) {
@@ -124,10 +118,10 @@ void BuildCorners(GameMenu& menu, engine::GameObject& content) {
     Anchor(*money, engine::UIPivot::TopRight, glm::vec2(-140.0f, -100.0f));
     auto* item = money->AddComponent<MoneyItem>();
     Sprite(*money, "rounded", 240, 80, kBackdrop, 1);
-    engine::GameObject* icon = Child(*money, "coinSprite", glm::vec3(-78.0f, 0.0f, 0.0f));
+    engine::GameObject* icon = Place(*money, "coinSprite", glm::vec3(-78.0f, 0.0f, 0.0f));
     icon->transform().localScale = glm::vec3(0.885f);  // where each arrival's pop settles
     item->coinSprite = Sprite(*icon, "UI_coin_01", 64, 64, colour::kWhite, 2, engine::UISpriteType::Simple);
-    engine::GameObject* number = Child(*money, "coinLabel", glm::vec3(28.0f, 0.0f, 0.0f));
+    engine::GameObject* number = Place(*money, "coinLabel", glm::vec3(28.0f, 0.0f, 0.0f));
     item->coinLabel = Label(*number, "0", 44, 150, 60, colour::kWhite, 3, true);
     menu.moneyItem = item;
     menu.labelMoney = item->coinLabel;
@@ -137,23 +131,23 @@ void BuildProgress(GameMenu& menu, engine::GameObject& progress) {
     const float half = static_cast<float>(menu.len) * 0.5f;
     Sprite(*progress.CreateChild("track"), "rounded", menu.len + 24, GameMenu::kProgressHeight + 16, kTrack,
            1);
-    engine::GameObject* fill = Child(progress, "spriteProgress", glm::vec3(-half, 0.0f, 0.0f));
+    engine::GameObject* fill = Place(progress, "spriteProgress", glm::vec3(-half, 0.0f, 0.0f));
     auto* bar = Sprite(*fill, "hud_pill", GameMenu::kProgressMinWidth, GameMenu::kProgressHeight, kBar, 2);
     bar->pivot = engine::UIPivot::Left;  // grows to the right from the start of the track
     menu.spriteProgress = bar;
     // The finish at the end of the track.
-    engine::GameObject* flag = Child(progress, "midObj", glm::vec3(half + 42.0f, 6.0f, 0.0f));
+    engine::GameObject* flag = Place(progress, "midObj", glm::vec3(half + 42.0f, 6.0f, 0.0f));
     Sprite(*flag, "hud_flag", 48, 48, colour::kWhite, 3, engine::UISpriteType::Simple);
     menu.midObj = flag;
 }
 
 void BuildGauge(GameMenu& menu, engine::GameObject& parent) {
-    engine::GameObject* gauge = Child(parent, "gauge", glm::vec3(0.0f));
+    engine::GameObject* gauge = Place(parent, "gauge", glm::vec3(0.0f));
     Sprite(*gauge->CreateChild("bg"), "rounded", 460, 64, kBackdrop, 1);
-    Sprite(*Child(*gauge, "track", glm::vec3(kGaugeX, 0.0f, 0.0f)), "hud_gauge", kGaugeWidth, kGaugeHeight,
+    Sprite(*Place(*gauge, "track", glm::vec3(kGaugeX, 0.0f, 0.0f)), "hud_gauge", kGaugeWidth, kGaugeHeight,
            kTrack, 2, engine::UISpriteType::Simple);
 
-    engine::GameObject* left = Child(*gauge, "spriteLeft", glm::vec3(kGaugeX, 0.0f, 0.0f));
+    engine::GameObject* left = Place(*gauge, "spriteLeft", glm::vec3(kGaugeX, 0.0f, 0.0f));
     auto* fill =
         Sprite(*left, "hud_gauge", kGaugeWidth, kGaugeHeight, GameMenu::C1, 3, engine::UISpriteType::Filled);
     fill->fillDirection = engine::UIFillDirection::Horizontal;
@@ -164,11 +158,11 @@ void BuildGauge(GameMenu& menu, engine::GameObject& parent) {
     for (int k = 1; k < 5; ++k) {
         const float at = menu.fillSt + (menu.fillEnd - menu.fillSt) * static_cast<float>(k) / 5.0f;
         const float x = kGaugeX + (at - 0.5f) * static_cast<float>(kGaugeWidth);
-        Sprite(*Child(*gauge, "mark", glm::vec3(x, 0.0f, 0.0f)), "white", 4, kGaugeHeight - 12,
+        Sprite(*Place(*gauge, "mark", glm::vec3(x, 0.0f, 0.0f)), "white", 4, kGaugeHeight - 12,
                glm::vec4(1.0f, 1.0f, 1.0f, 0.7f), 4, engine::UISpriteType::Simple);
     }
 
-    engine::GameObject* flash = Child(*gauge, "flash", glm::vec3(kGaugeX, 0.0f, 0.0f));
+    engine::GameObject* flash = Place(*gauge, "flash", glm::vec3(kGaugeX, 0.0f, 0.0f));
     Sprite(*flash, "hud_gauge", kGaugeWidth, kGaugeHeight, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), 5,
            engine::UISpriteType::Simple);
     auto* fade = IdleTween<engine::TweenAlpha>(*flash, 0.4f, engine::TweenEase::EaseOut);
@@ -182,7 +176,7 @@ void BuildGauge(GameMenu& menu, engine::GameObject& parent) {
     menu.tween1 = grow;
 
     // The streak label and, on snow levels, the coins collected share the place right of the gauge.
-    engine::GameObject* counter = Child(*gauge, "counter", glm::vec3(kCounterX, 0.0f, 0.0f));
+    engine::GameObject* counter = Place(*gauge, "counter", glm::vec3(kCounterX, 0.0f, 0.0f));
     auto* pop = IdleTween<engine::TweenScale>(*counter, 0.25f, engine::TweenEase::BounceOut);
     pop->from = glm::vec3(1.4f, 1.4f, 1.0f);
     pop->to = glm::vec3(1.0f);
@@ -190,9 +184,9 @@ void BuildGauge(GameMenu& menu, engine::GameObject& parent) {
     menu.labelNum = Label(*counter->CreateChild("labelNum"), "X0", 52, 130, 64, GameMenu::C1, 6, true);
 
     engine::GameObject* coins = counter->CreateChild("coinObj");
-    Sprite(*Child(*coins, "icon", glm::vec3(-50.0f, 0.0f, 0.0f)), "UI_coin_01", 44, 44, colour::kWhite, 6,
+    Sprite(*Place(*coins, "icon", glm::vec3(-50.0f, 0.0f, 0.0f)), "UI_coin_01", 44, 44, colour::kWhite, 6,
            engine::UISpriteType::Simple);
-    menu.labelCoin = Label(*Child(*coins, "labelCoin", glm::vec3(22.0f, 0.0f, 0.0f)), "0/0", 36, 100, 50,
+    menu.labelCoin = Label(*Place(*coins, "labelCoin", glm::vec3(22.0f, 0.0f, 0.0f)), "0/0", 36, 100, 50,
                            colour::kWhite, 6, true);
     coins->SetActive(false);
     menu.coinObj = coins;
@@ -209,7 +203,7 @@ void BuildGameMenu(engine::GameObject& root) {
     menu->root = content;
 
     // The coins picked up fly from about where the runner is on the screen.
-    engine::GameObject* start = Child(*content, "rootObj0", glm::vec3(0.0f, -120.0f, 0.0f));
+    engine::GameObject* start = Place(*content, "rootObj0", glm::vec3(0.0f, -120.0f, 0.0f));
     menu->rootObj0 = start;
 
     BuildCorners(*menu, *content);
@@ -222,7 +216,7 @@ void BuildGameMenu(engine::GameObject& root) {
     engine::GameObject* levelObj = content->CreateChild("levelObj");
     Anchor(*levelObj, engine::UIPivot::Top, glm::vec2(0.0f, -292.0f));
     BuildGauge(*menu, *levelObj);
-    engine::GameObject* labelObj = Child(*levelObj, "label", glm::vec3(0.0f, -63.0f, 0.0f));
+    engine::GameObject* labelObj = Place(*levelObj, "label", glm::vec3(0.0f, -63.0f, 0.0f));
     Sprite(*labelObj->CreateChild("bg"), "rounded", 250, 48, kBackdrop, 1);
     menu->label = Label(*labelObj, "level: 1", 40, 240, 52, colour::kWhite, 6, true);
 }

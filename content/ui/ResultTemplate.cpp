@@ -23,9 +23,7 @@ constexpr int kPanelH = 1080;
 // Outside the controller's bring-in (2) and dismiss (1) groups: the card pop plays only when asked.
 constexpr int kCardGroup = 3;
 
-constexpr glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
 constexpr glm::vec4 kSlot{0.85f, 0.82f, 0.78f, 1.0f};
-constexpr glm::vec4 kCounter{0.15f, 0.17f, 0.25f, 0.85f};
 
 // The HUD's coin, so the counter and its flying coins match.
 constexpr const char* kCoin = "UI_coin_01";
@@ -50,16 +48,10 @@ float Shadow(float x, float y, float w, float h) {
     return std::clamp(1.0f - d, 0.0f, 1.0f) * 1.5f;
 }
 
-engine::GameObject* Child(engine::GameObject& parent, const std::string& name, glm::vec3 position) {
-    engine::GameObject* obj = parent.CreateChild(name);
-    obj->transform().localPosition = position;
-    return obj;
-}
-
 // A rotating burst behind the role with four twinkling stars.
 engine::GameObject* BuildCelebration(engine::GameObject& panel, glm::vec3 at) {
-    engine::GameObject* fx = Child(panel, "fxObj", at);
-    engine::GameObject* rays = Child(*fx, "rays", glm::vec3(0.0f));
+    engine::GameObject* fx = Place(panel, "fxObj", at);
+    engine::GameObject* rays = Place(*fx, "rays", glm::vec3(0.0f));
     Sprite(*rays, "result_rays", 600, 600, glm::vec4(1.0f, 0.72f, 0.2f, 0.55f), 2,
            engine::UISpriteType::Simple);
     auto* spin = rays->AddComponent<engine::TweenRotation>();
@@ -69,8 +61,8 @@ engine::GameObject* BuildCelebration(engine::GameObject& panel, glm::vec3 at) {
     spin->style = engine::UITweener::Style::Loop;
     const glm::vec2 stars[] = {{-210.0f, 130.0f}, {220.0f, 90.0f}, {-180.0f, -120.0f}, {200.0f, -150.0f}};
     for (size_t i = 0; i < std::size(stars); ++i) {
-        engine::GameObject* star = Child(*fx, "star" + std::to_string(i), glm::vec3(stars[i], 0.0f));
-        Sprite(*star, "star", 56, 56, kGold, 3, engine::UISpriteType::Simple);
+        engine::GameObject* star = Place(*fx, "star" + std::to_string(i), glm::vec3(stars[i], 0.0f));
+        Sprite(*star, "star", 56, 56, colour::kAmber, 3, engine::UISpriteType::Simple);
         auto* twinkle = star->AddComponent<engine::TweenScale>();
         twinkle->from = glm::vec3(0.6f, 0.6f, 1.0f);
         twinkle->to = glm::vec3(1.1f, 1.1f, 1.0f);
@@ -83,12 +75,12 @@ engine::GameObject* BuildCelebration(engine::GameObject& panel, glm::vec3 at) {
 
 // The coins won: the coin the flight starts from, "+", and the number.
 void BuildRewardRow(engine::GameObject& panel, glm::vec3 at, DialogResult& dialog) {
-    engine::GameObject* row = Child(panel, "rewardRow", at);
-    engine::GameObject* coin = Child(*row, "moneyTs", glm::vec3(-90.0f, 0.0f, 0.0f));
+    engine::GameObject* row = Place(panel, "rewardRow", at);
+    engine::GameObject* coin = Place(*row, "moneyTs", glm::vec3(-90.0f, 0.0f, 0.0f));
     Sprite(*coin, kCoin, 84, 84, colour::kWhite, 5, engine::UISpriteType::Simple);
     dialog.moneyTs = coin;
-    Label(*Child(*row, "plus", glm::vec3(-20.0f, 4.0f, 0.0f)), "+", 72, 50, 90, colour::kInk, 5, true);
-    engine::UILabel* reward = Label(*Child(*row, "labelReward", glm::vec3(115.0f, 4.0f, 0.0f)), "0", 80, 220,
+    Label(*Place(*row, "plus", glm::vec3(-20.0f, 4.0f, 0.0f)), "+", 72, 50, 90, colour::kInk, 5, true);
+    engine::UILabel* reward = Label(*Place(*row, "labelReward", glm::vec3(115.0f, 4.0f, 0.0f)), "0", 80, 220,
                                     96, colour::kInk, 5, true);
     reward->alignment = engine::UILabelAlignment::Left;
     dialog.labelReward = reward;
@@ -97,17 +89,17 @@ void BuildRewardRow(engine::GameObject& panel, glm::vec3 at, DialogResult& dialo
 
 // Three slots; a card sits in each slot and pops when it has just been won.
 void BuildCards(engine::GameObject& panel, glm::vec3 at, DialogResult& dialog) {
-    engine::GameObject* row = Child(panel, "cards", at);
+    engine::GameObject* row = Place(panel, "cards", at);
     for (int i = 0; i < DialogResult::kCards; ++i) {
         const auto index = static_cast<size_t>(i);
-        engine::GameObject* slot = Child(*row, "cardObjBg" + std::to_string(i),
+        engine::GameObject* slot = Place(*row, "cardObjBg" + std::to_string(i),
                                          glm::vec3(static_cast<float>(i - 1) * 150.0f, 0.0f, 0.0f));
         Sprite(*slot, "rounded", 124, 164, kSlot, 3);
-        Sprite(*Child(*slot, "hollow", glm::vec3(0.0f)), "star", 64, 64, glm::vec4(1.0f, 1.0f, 1.0f, 0.6f), 4,
+        Sprite(*Place(*slot, "hollow", glm::vec3(0.0f)), "star", 64, 64, glm::vec4(1.0f, 1.0f, 1.0f, 0.6f), 4,
                engine::UISpriteType::Simple);
-        engine::GameObject* card = Child(*slot, "cardObj" + std::to_string(i), glm::vec3(0.0f));
+        engine::GameObject* card = Place(*slot, "cardObj" + std::to_string(i), glm::vec3(0.0f));
         Sprite(*card, "rounded", 116, 156, colour::kBlue, 5);
-        Sprite(*Child(*card, "face", glm::vec3(0.0f)), "star", 72, 72, kGold, 6,
+        Sprite(*Place(*card, "face", glm::vec3(0.0f)), "star", 72, 72, colour::kAmber, 6,
                engine::UISpriteType::Simple);
         auto* pop = card->AddComponent<engine::TweenScale>();
         pop->tweenGroup = kCardGroup;
@@ -124,12 +116,12 @@ void BuildCards(engine::GameObject& panel, glm::vec3 at, DialogResult& dialog) {
 
 // The counter at the top: the coin icon the coins fly to and the balance before the win.
 void BuildCounter(engine::GameObject& root, glm::vec3 at, DialogResult& dialog) {
-    engine::GameObject* counter = Child(root, "moneyItem", at);
-    Sprite(*counter, "rounded", 280, 88, kCounter, 5);
+    engine::GameObject* counter = Place(root, "moneyItem", at);
+    Sprite(*counter, "rounded", 280, 88, colour::kCounter, 5);
     auto* item = counter->AddComponent<MoneyItem>();
-    engine::GameObject* coin = Child(*counter, "coinSprite", glm::vec3(-96.0f, 0.0f, 0.0f));
+    engine::GameObject* coin = Place(*counter, "coinSprite", glm::vec3(-96.0f, 0.0f, 0.0f));
     item->coinSprite = Sprite(*coin, kCoin, 68, 68, colour::kWhite, 6, engine::UISpriteType::Simple);
-    engine::UILabel* money = Label(*Child(*counter, "labelMoney", glm::vec3(30.0f, 2.0f, 0.0f)), "0", 48, 170,
+    engine::UILabel* money = Label(*Place(*counter, "labelMoney", glm::vec3(30.0f, 2.0f, 0.0f)), "0", 48, 170,
                                    70, colour::kWhite, 6, true);
     item->coinLabel = money;
     dialog.moneyItem = item;
@@ -146,19 +138,19 @@ void BuildDialogResult(engine::GameObject& root) {
 
     BuildCounter(root, glm::vec3(0.0f, 588.0f, 0.0f), *dialog);
 
-    engine::GameObject* banner = Child(panel, "banner", glm::vec3(0.0f, 450.0f, 0.0f));
+    engine::GameObject* banner = Place(panel, "banner", glm::vec3(0.0f, 450.0f, 0.0f));
     Sprite(*banner, "rounded", 500, 116, colour::kOrange, 2);
-    dialog->labelLevel = Label(*Child(*banner, "labelLevel", glm::vec3(0.0f, 2.0f, 0.0f)), "LEVEL:1", 64, 460,
+    dialog->labelLevel = Label(*Place(*banner, "labelLevel", glm::vec3(0.0f, 2.0f, 0.0f)), "LEVEL:1", 64, 460,
                                96, colour::kWhite, 3, true);
 
     const glm::vec3 stage(0.0f, 185.0f, 0.0f);
     dialog->fxObj = BuildCelebration(panel, stage);
-    engine::GameObject* picture = Child(panel, "rewardTex", stage);
+    engine::GameObject* picture = Place(panel, "rewardTex", stage);
     auto* tex = picture->AddComponent<engine::UITexture>();
     tex->SetSize(300, 300);
     tex->depth = 4;
     dialog->rewardTex = tex;
-    engine::GameObject* shadow = Child(*picture, "shadowObj", glm::vec3(0.0f, -160.0f, 0.0f));
+    engine::GameObject* shadow = Place(*picture, "shadowObj", glm::vec3(0.0f, -160.0f, 0.0f));
     Sprite(*shadow, "result_shadow", 200, 44, glm::vec4(0.0f, 0.0f, 0.0f, 0.3f), 3,
            engine::UISpriteType::Simple);
     dialog->shadowObj = shadow;
@@ -171,11 +163,11 @@ void BuildDialogResult(engine::GameObject& root) {
     // 3 s later) when a video is ready, the big continue otherwise.
     engine::GameObject* ad = Button(panel, "DoubleAction", glm::vec3(0.0f, -375.0f, 0.0f), 440, 124,
                                     "rounded", colour::kGreen, 4, Call(dialog, &DialogResult::DoubleAction));
-    engine::GameObject* play = Child(*ad, "play", glm::vec3(-90.0f, 0.0f, 0.0f));
+    engine::GameObject* play = Place(*ad, "play", glm::vec3(-90.0f, 0.0f, 0.0f));
     Sprite(*play, "circle", 84, 84, colour::kWhite, 5, engine::UISpriteType::Simple);
-    Sprite(*Child(*play, "icon", glm::vec3(4.0f, 0.0f, 0.0f)), "triangle", 40, 40, colour::kGreen, 6,
+    Sprite(*Place(*play, "icon", glm::vec3(4.0f, 0.0f, 0.0f)), "triangle", 40, 40, colour::kGreen, 6,
            engine::UISpriteType::Simple);
-    Label(*Child(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), "x3", 64, 160, 90, colour::kWhite, 5, true);
+    Label(*Place(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), "x3", 64, 160, 90, colour::kWhite, 5, true);
     dialog->buttonAd = ad;
     ad->SetActive(false);
 
@@ -188,7 +180,7 @@ void BuildDialogResult(engine::GameObject& root) {
     engine::GameObject* skip =
         Button(panel, "CloseAction", glm::vec3(0.0f, -482.0f, 0.0f), 320, 96, "rounded",
                glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), 4, Call(dialog, &DialogResult::CloseAction));
-    Label(*Child(*skip, "caption", glm::vec3(0.0f)), "No, thanks", 40, 300, 70,
+    Label(*Place(*skip, "caption", glm::vec3(0.0f)), "No, thanks", 40, 300, 70,
           glm::vec4(colour::kInk.r, colour::kInk.g, colour::kInk.b, 0.7f), 5);
     dialog->buttonAdContinue = skip;
     skip->SetActive(false);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kQuestionDepth = kDialogDepth + 2;
 constexpr glm::vec4 kMuted{0.52f, 0.56f, 0.64f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.82f, 0.2f, 1.0f};
+constexpr glm::vec4 kLightGold{1.0f, 0.82f, 0.2f, 1.0f};
 
 // A button with a caption object of the given name (a screen field points at it).
 engine::UILabel* CaptionButton(engine::GameObject& parent, std::string_view name, glm::vec2 position, int w,
@@ -75,7 +75,7 @@ void BuildDialogLose(engine::GameObject& root) {
                                     colour::kGreen, 5, Call(dialog, &DialogLose::RetryAction));
     dialog->buttonAd = ad;
     engine::GameObject* glow = Child(*ad, "adLight", {0.0f, 0.0f});
-    Sprite(*glow, "RD_glow", 400, 400, kGold, 2, engine::UISpriteType::Simple);
+    Sprite(*glow, "RD_glow", 400, 400, kLightGold, 2, engine::UISpriteType::Simple);
     dialog->adLight = glow;
     engine::GameObject* ringBack = Child(*ad, "ringBack", {0.0f, 0.0f});
     Sprite(*ringBack, "RD_ring", 300, 300, glm::vec4(0.85f, 0.83f, 0.8f, 1.0f), 3,
@@ -90,7 +90,7 @@ void BuildDialogLose(engine::GameObject& root) {
     for (size_t i = 0; i < dialog->adArry.size(); ++i) {
         const float x = (static_cast<float>(i) - 2.0f) * 64.0f;
         engine::GameObject* light = Child(*ad, "adArry" + std::to_string(i), {x, -190.0f});
-        Sprite(*light, "RD_dot", 34, 34, kGold, 6, engine::UISpriteType::Simple);
+        Sprite(*light, "RD_dot", 34, 34, kLightGold, 6, engine::UISpriteType::Simple);
         dialog->adArry[i] = light;
     }
     Label(*Child(*ad, "hint", {0.0f, -255.0f}), "Watch a video to run on", 36, 560, 50, colour::kInk, 6);
@@ -139,7 +139,7 @@ void BuildQueryDialog(engine::GameObject& root, std::string_view name) {
     if (stars) {
         for (int i = 0; i < 5; ++i) {
             Sprite(*Child(panel, "star" + std::to_string(i), {(static_cast<float>(i) - 2.0f) * 84.0f, 20.0f}),
-                   "star", 72, 72, kGold, 2, engine::UISpriteType::Simple);
+                   "star", 72, 72, kLightGold, 2, engine::UISpriteType::Simple);
         }
     }
     const float buttons = -top + 100.0f;

@@ -26,12 +26,10 @@ using engine::GameObject;
 using engine::UIPivot;
 using engine::UISpriteType;
 
-constexpr glm::vec4 kPlate{0.08f, 0.10f, 0.18f, 0.45f};
 constexpr glm::vec4 kBackdrop{0.22f, 0.36f, 0.58f, 1.0f};
 constexpr glm::vec4 kCell{0.96f, 0.94f, 0.90f, 1.0f};
 constexpr glm::vec4 kLockedCell{0.62f, 0.64f, 0.70f, 1.0f};
 constexpr glm::vec4 kGray{0.58f, 0.60f, 0.64f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.80f, 0.22f, 1.0f};
 
 // Cells per tab: the first tab holds the coin roles, the second the roles won with cards and gifts.
 constexpr int kColumns = 4;
@@ -41,12 +39,6 @@ constexpr int kCellSize = 152;
 constexpr int kCellGap = 14;
 constexpr int kPictureSize = 136;
 constexpr int kPreviewSize = 360;
-
-GameObject* Place(GameObject& parent, std::string name, glm::vec3 position) {
-    GameObject* obj = parent.CreateChild(std::move(name));
-    obj->transform().localPosition = position;
-    return obj;
-}
 
 engine::UITexture* Picture(GameObject& obj, int size, int depth) {
     auto* picture = obj.AddComponent<engine::UITexture>();
@@ -65,7 +57,7 @@ void BuildTopBar(GameObject& content, ShopMenu* shop) {
     GameObject* money = Place(content, "moneyItem", glm::vec3(0.0f));
     Anchor(*money, UIPivot::TopRight, glm::vec2(-150.0f, -100.0f));
     auto* item = money->AddComponent<MoneyItem>();
-    Sprite(*money, "rounded", 250, 88, kPlate, 1);
+    Sprite(*money, "rounded", 250, 88, colour::kPlate, 1);
     GameObject* icon = Place(*money, "coinSprite", glm::vec3(-80.0f, 0.0f, 0.0f));
     icon->transform().localScale = glm::vec3(0.885f);  // where each arrival's pop settles
     item->coinSprite = Sprite(*icon, "UI_coin_01", 64, 64, colour::kWhite, 2, UISpriteType::Simple);
@@ -205,7 +197,7 @@ void BuildUnlockButton(GameObject& bottom, ShopMenu* shop) {
         Sprite(*Place(*button, "coin", glm::vec3(-50.0f, -24.0f, 0.0f)), "UI_coin_01", 44, 44, colour::kWhite,
                4, UISpriteType::Simple);
         engine::UILabel* label = Label(*Place(*button, "labelUnlockNum", glm::vec3(40.0f, -24.0f, 0.0f)), "0",
-                                       40, 120, 52, i == 0 ? kGold : colour::kWhite, 4, true);
+                                       40, 120, 52, i == 0 ? colour::kGold : colour::kWhite, 4, true);
         label->alignment = engine::UILabelAlignment::Left;
         shop->labelUnlockNum[static_cast<size_t>(i)] = label;
     }
@@ -220,7 +212,7 @@ void BuildBottom(GameObject& content, ShopMenu* shop) {
     BuildVideoButton(*bottom, shop);
     BuildUnlockButton(*bottom, shop);
     GameObject* info = Place(*bottom, "labelInfo", glm::vec3(0.0f));
-    Sprite(*info, "rounded", 660, 140, kPlate, 1);
+    Sprite(*info, "rounded", 660, 140, colour::kPlate, 1);
     Label(*info->CreateChild("text"), "Win these roles with cards and gifts", 38, 600, 120, colour::kWhite, 2,
           true);
     info->SetActive(false);

@@ -34,8 +34,6 @@ constexpr float kBarScale = 1.8f;
 constexpr int kToggleSize = 54;  // 97 UI units once scaled
 constexpr int kGearSize = 58;
 
-constexpr glm::vec4 kGold{1.0f, 0.80f, 0.22f, 1.0f};
-constexpr glm::vec4 kPlate{0.08f, 0.10f, 0.18f, 0.45f};
 constexpr glm::vec4 kOff{0.55f, 0.57f, 0.62f, 1.0f};
 
 // The guide arc, in pixels of the 440 x 160 guide picture: a flat arch of a circle.
@@ -316,12 +314,6 @@ void AddGuideFrames(engine::UIAtlas& atlas) {
 
 // --- pieces ----------------------------------------------------------------------------------------
 
-GameObject* Place(GameObject& parent, std::string name, glm::vec3 position) {
-    GameObject* obj = parent.CreateChild(std::move(name));
-    obj->transform().localPosition = position;
-    return obj;
-}
-
 engine::UISprite* Icon(GameObject& parent, std::string_view sprite, int size, glm::vec4 colour, int depth) {
     return Sprite(*parent.CreateChild("icon"), sprite, size, size, colour, depth, UISpriteType::Simple);
 }
@@ -363,7 +355,7 @@ void BuildSettingsBar(GameObject& content, StartMenu* menu, glm::vec3 at) {
     bar->transform().localScale = glm::vec3(kBarScale, kBarScale, 1.0f);
 
     GameObject* bgObj = Place(*bar, "bg", glm::vec3(-25.0f, 0.0f, 0.0f));
-    engine::UISprite* bg = Sprite(*bgObj, "rounded", 50, 50, kPlate, 1);
+    engine::UISprite* bg = Sprite(*bgObj, "rounded", 50, 50, colour::kPlate, 1);
     bg->pivot = engine::UIPivot::Left;
     menu->bg = bg;
 
@@ -390,7 +382,7 @@ void BuildSettingsBar(GameObject& content, StartMenu* menu, glm::vec3 at) {
 
 void BuildMoney(GameObject& content, StartMenu* menu, glm::vec3 at) {
     GameObject* money = Place(content, "money", at);
-    Sprite(*money, "rounded", 220, 84, kPlate, 1);
+    Sprite(*money, "rounded", 220, 84, colour::kPlate, 1);
     Sprite(*Place(*money, "coin", glm::vec3(-70.0f, 0.0f, 0.0f)), "StartMenu_coin", 64, 64, colour::kWhite, 2,
            UISpriteType::Simple);
     engine::UILabel* label = Label(*Place(*money, "labelMoney", glm::vec3(36.0f, 0.0f, 0.0f)), "0", 46, 124,
@@ -414,7 +406,8 @@ void BuildLogos(GameObject& content, StartMenu* menu, glm::vec3 at) {
     Sprite(*Place(*logo1, "shadow", glm::vec3(0.0f, -10.0f, 0.0f)), "rounded", 620, 150,
            glm::vec4(0.08f, 0.16f, 0.38f, 1.0f), 1);
     Sprite(*logo1, "rounded", 620, 150, glm::vec4(0.18f, 0.36f, 0.70f, 1.0f), 2);
-    Label(*Place(*logo1, "title", glm::vec3(0.0f, 4.0f, 0.0f)), "COIN RUSH", 72, 400, 100, kGold, 3, true);
+    Label(*Place(*logo1, "title", glm::vec3(0.0f, 4.0f, 0.0f)), "COIN RUSH", 72, 400, 100, colour::kGold, 3,
+          true);
     for (float side : {-1.0f, 1.0f}) {
         Sprite(*Place(*logo1, "coin", glm::vec3(side * 250.0f, 0.0f, 0.0f)), "StartMenu_coin", 70, 70,
                colour::kWhite, 3, UISpriteType::Simple);
@@ -446,7 +439,7 @@ void BuildTopMenu(engine::GameObject& root) {
     const glm::vec2 half = Visible() * 0.5f;
     const float rowY = half.y - 90.0f;
     GameObject* bar = Place(*content, "bar", glm::vec3(0.0f, rowY, 0.0f));
-    Sprite(*bar, "white", static_cast<int>(half.x * 2.0f), 150, kPlate, 0, UISpriteType::Simple);
+    Sprite(*bar, "white", static_cast<int>(half.x * 2.0f), 150, colour::kPlate, 0, UISpriteType::Simple);
 
     GameObject* back = Button(*content, "BackAction", glm::vec3(-half.x + 80.0f, rowY, 0.0f), 100, 100,
                               "circle", colour::kBlue, 2, Call(menu, &TopMenu::BackAction));
@@ -476,7 +469,7 @@ void BuildStartMenu(engine::GameObject& root) {
     BuildMoney(*content, menu, glm::vec3(half.x - 122.0f, top - 90.0f, 0.0f));
 
     GameObject* level = Place(*content, "level", glm::vec3(0.0f, top - 240.0f, 0.0f));
-    Sprite(*level, "rounded", 400, 120, kPlate, 1);
+    Sprite(*level, "rounded", 400, 120, colour::kPlate, 1);
     menu->labelLevel = Label(*Place(*level, "labelLevel", glm::vec3(0.0f)), "level 1", 84, 370, 104,
                              colour::kWhite, 2, true);
 
@@ -484,7 +477,7 @@ void BuildStartMenu(engine::GameObject& root) {
     BuildShop(*content, menu, glm::vec3(-half.x + 110.0f, bottom + 130.0f, 0.0f));
 
     GameObject* hint = Place(*content, "hint", glm::vec3(0.0f, bottom + 130.0f, 0.0f));
-    Sprite(*hint, "rounded", 330, 80, kPlate, 1);
+    Sprite(*hint, "rounded", 330, 80, colour::kPlate, 1);
     Label(*Place(*hint, "label", glm::vec3(0.0f)), "Tap to start", 46, 310, 64, colour::kWhite, 2, true);
 }
 

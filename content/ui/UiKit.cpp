@@ -46,6 +46,12 @@ ControlStateController* AnimatedRoot(engine::GameObject& root, int depth, bool w
     return controller;
 }
 
+engine::GameObject* Place(engine::GameObject& parent, std::string_view name, glm::vec3 position) {
+    engine::GameObject* obj = parent.CreateChild(std::string(name));
+    obj->transform().localPosition = position;
+    return obj;
+}
+
 engine::UISprite* Sprite(engine::GameObject& obj, std::string_view sprite, int w, int h, glm::vec4 colour,
                          int depth, engine::UISpriteType type) {
     auto* s = obj.AddComponent<engine::UISprite>();

@@ -41,7 +41,14 @@ constexpr glm::vec4 kOrange{1.0f, 0.62f, 0.15f, 1.0f};
 constexpr glm::vec4 kRed{0.9f, 0.35f, 0.3f, 1.0f};
 constexpr glm::vec4 kBlue{0.25f, 0.55f, 0.95f, 1.0f};
 constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr glm::vec4 kGold{1.0f, 0.80f, 0.22f, 1.0f};   // titles and prices of the menus
+constexpr glm::vec4 kAmber{1.0f, 0.78f, 0.18f, 1.0f};  // rewards: the result's and the cards' coins
+constexpr glm::vec4 kPlate{0.08f, 0.10f, 0.18f, 0.45f};
+constexpr glm::vec4 kCounter{0.15f, 0.17f, 0.25f, 0.85f};
 }  // namespace colour
+
+// A child placed at `position` in its parent.
+engine::GameObject* Place(engine::GameObject& parent, std::string_view name, glm::vec3 position);
 
 // An alpha or scale tween in `group`, on real time (dialogs open over a paused game).
 void AddFade(engine::GameObject& obj, int group, float from, float to, float seconds);

@@ -18,7 +18,7 @@ struct ResourceState {
     std::vector<TextMount> mounts;
 };
 
-ResourceState& State() {
+ResourceState& Registry() {
     static ResourceState state;
     return state;
 }
@@ -31,39 +31,39 @@ void Resources::Register(std::string path, std::function<void(GameObject& root)>
         name = slash == std::string::npos ? path : path.substr(slash + 1);
     }
     Prefab prefab{path, std::move(name), std::move(build)};
-    State().prefabs.insert_or_assign(std::move(path), std::move(prefab));
+    Registry().prefabs.insert_or_assign(std::move(path), std::move(prefab));
 }
 
 const Prefab* Resources::Load(std::string_view path) {
-    auto& prefabs = State().prefabs;
+    auto& prefabs = Registry().prefabs;
     auto it = prefabs.find(path);
     return it == prefabs.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> Resources::PrefabPaths() {
     std::vector<std::string> out;
-    for (const auto& [path, prefab] : State().prefabs) {
+    for (const auto& [path, prefab] : Registry().prefabs) {
         out.push_back(path);
     }
     return out;
 }
 
 void Resources::ClearPrefabs() {
-    State().prefabs.clear();
+    Registry().prefabs.clear();
 }
 
 void Resources::MountText(std::string prefix, std::filesystem::path directory, std::string extension) {
-    auto& mounts = State().mounts;
+    auto& mounts = Registry().mounts;
     std::erase_if(mounts, [&](const TextMount& m) { return m.prefix == prefix; });
     mounts.push_back(TextMount{std::move(prefix), std::move(directory), std::move(extension)});
 }
 
 void Resources::UnmountAll() {
-    State().mounts.clear();
+    Registry().mounts.clear();
 }
 
 std::string Resources::TextLocation(std::string_view path) {
-    for (const TextMount& m : State().mounts) {
+    for (const TextMount& m : Registry().mounts) {
         if (path.starts_with(m.prefix)) {
             std::string rest(path.substr(m.prefix.size()));
             // Asset names are plain relative names; nothing may climb out of the mount.

@@ -19,8 +19,27 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::WorldMatrix() const {
+    // Every read walks to the root, but only compares there: a matrix is multiplied again only where
+    // a local field or an ancestor changed.
     const Transform* p = parent();
-    return p ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    uint64_t parentStamp = 0;
+    if (p != nullptr) {
+        p->WorldMatrix();
+        parentStamp = p->m_WorldStamp;
+    }
+    if (m_WorldStamp != 0 && p == m_WorldParent && parentStamp == m_WorldParentStamp &&
+        localPosition == m_WorldPosition && localRotation == m_WorldRotation && localScale == m_WorldScale) {
+        return m_World;
+    }
+    m_World = p ? p->m_World * LocalMatrix() : LocalMatrix();
+    m_WorldPosition = localPosition;
+    m_WorldRotation = localRotation;
+    m_WorldScale = localScale;
+    m_WorldParent = p;
+    m_WorldParentStamp = parentStamp;
+    static uint64_t s_Stamps = 0;  // the scene graph is read and written on one thread
+    m_WorldStamp = ++s_Stamps;
+    return m_World;
 }
 
 glm::vec3 Transform::position() const {

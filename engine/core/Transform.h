@@ -2,6 +2,8 @@
 // The hierarchy itself lives in GameObject; the transform reads its parent through it.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -46,6 +48,16 @@ public:
 
 private:
     GameObject& m_Owner;
+    // The last world matrix and what it was made of: the local fields it read and the parent's matrix
+    // (by its stamp, a number no other matrix of the process ever had). The fields are public, so the
+    // cache is checked against them on every read instead of being told about writes.
+    mutable glm::mat4 m_World{1.0f};
+    mutable glm::vec3 m_WorldPosition{0.0f};
+    mutable glm::quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 m_WorldScale{1.0f};
+    mutable const Transform* m_WorldParent = nullptr;
+    mutable uint64_t m_WorldParentStamp = 0;
+    mutable uint64_t m_WorldStamp = 0;  // 0: never made
 };
 
 }  // namespace engine

@@ -18,7 +18,7 @@ namespace engine {
 namespace {
 
 // The kinds of HostArg, in the variant's order.
-enum ArgKind : size_t { kBool = 0, kInt = 1, kText = 2 };
+enum DevArgKind : size_t { kBool = 0, kInt = 1, kText = 2 };
 
 const char* KindName(size_t kind) {
     switch (kind) {

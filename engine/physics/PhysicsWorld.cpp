@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterJoint.h"
@@ -37,13 +38,6 @@ constexpr float kWorldExtent = 10000.0f;
 std::vector<PhysicsWorld*>& Worlds() {
     static std::vector<PhysicsWorld*> worlds;
     return worlds;
-}
-
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool Finite(const glm::quat& q) {
-    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
 
 float Extent(float v) {
@@ -532,7 +526,7 @@ PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
-    if (!Finite(gravity)) {
+    if (!IsFinite(gravity)) {
         Log::Warning("PhysicsWorld: gravity must be finite");
         return;
     }
@@ -661,8 +655,8 @@ void PhysicsWorld::Attach(Rigidbody& rb) {
     // The next sync gives it its shape and puts it into the Bullet world.
     btRigidBody* body = b->body();
     const Transform& t = rb.transform();
-    const glm::vec3 pos = Finite(t.position()) ? t.position() : glm::vec3(0.0f);
-    const glm::quat rot = Finite(t.rotation()) ? t.rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 pos = IsFinite(t.position()) ? t.position() : glm::vec3(0.0f);
+    const glm::quat rot = IsFinite(t.rotation()) ? t.rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     Place(*body, MakeTransform(pos, rot) * b->com);
     body->clearForces();
     b->kinematic = !rb.isKinematic;  // forces ApplyFields to set the motion type afresh
@@ -800,7 +794,7 @@ bool PhysicsWorld::ApplyFields(BodyProxy& b) {
         const Transform& t = rb.transform();
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
-        if (Finite(pos) && Finite(rot)) {
+        if (IsFinite(pos) && IsFinite(rot)) {
             Place(*body, MakeTransform(pos, rot) * b.com);
         }
         b.pos = b.kinematic ? pos : t.localPosition;
@@ -912,7 +906,7 @@ void PhysicsWorld::Teleport(BodyProxy& b) {
     const Transform& t = b.rigidbody->transform();
     const glm::vec3 pos = t.position();
     const glm::quat rot = t.rotation();
-    if (!Finite(pos) || !Finite(rot)) {
+    if (!IsFinite(pos) || !IsFinite(rot)) {
         return;
     }
     btRigidBody* body = b.body();
@@ -957,8 +951,8 @@ void PhysicsWorld::Sync() {
         const bool trigger = col.isTrigger;
         const int layer = go.layer();
         const glm::vec3 scale = t.lossyScale();
-        const Collider::Shape shape = Sanitized(col.WorldShape(Finite(scale) ? scale : glm::vec3(1.0f)));
-        const glm::vec3 offset = Finite(col.center * scale) ? col.center * scale : glm::vec3(0.0f);
+        const Collider::Shape shape = Sanitized(col.WorldShape(IsFinite(scale) ? scale : glm::vec3(1.0f)));
+        const glm::vec3 offset = IsFinite(col.center * scale) ? col.center * scale : glm::vec3(0.0f);
         const bool reshaped = !p.btShape || !(shape == p.shape);
         const bool regrouped = !p.built || body != p.body || trigger != p.trigger || layer != p.layer;
         if (reshaped) {
@@ -980,7 +974,7 @@ void PhysicsWorld::Sync() {
 
         glm::vec3 pos = t.position();
         glm::quat rot = t.rotation();
-        if (!Finite(pos) || !Finite(rot)) {
+        if (!IsFinite(pos) || !IsFinite(rot)) {
             pos = p.pos;
             rot = p.rot;
         }
@@ -1054,7 +1048,7 @@ void PhysicsWorld::Sync() {
         if (b.kinematic) {
             const glm::vec3 pos = t.position();
             const glm::quat rot = t.rotation();
-            if ((pos != b.pos || rot != b.rot) && Finite(pos) && Finite(rot)) {
+            if ((pos != b.pos || rot != b.rot) && IsFinite(pos) && IsFinite(rot)) {
                 if (glm::length(pos - b.pos) > kTeleportDistance) {
                     Place(*body, MakeTransform(pos, rot) * b.com);
                 } else {
@@ -1139,13 +1133,13 @@ float LimitRadians(float degrees, bool& bad) {
 // limits swing 1 about z and swing 2 about y), at the anchor.
 btTransform JointFrame(const CharacterJoint& j, bool& bad) {
     glm::vec3 twist = j.axis;
-    if (!Finite(twist) || glm::length(twist) < 1e-6f) {
+    if (!IsFinite(twist) || glm::length(twist) < 1e-6f) {
         bad = true;
         twist = glm::vec3(0.0f, 1.0f, 0.0f);
     }
     twist = glm::normalize(twist);
     glm::vec3 swing =
-        Finite(j.swingAxis) ? j.swingAxis - glm::dot(j.swingAxis, twist) * twist : glm::vec3(0.0f);
+        IsFinite(j.swingAxis) ? j.swingAxis - glm::dot(j.swingAxis, twist) * twist : glm::vec3(0.0f);
     if (glm::length(swing) < 1e-4f) {
         bad = true;  // missing, or along the twist axis: any axis across it
         const glm::vec3 other = std::abs(twist.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
@@ -1154,12 +1148,12 @@ btTransform JointFrame(const CharacterJoint& j, bool& bad) {
     swing = glm::normalize(swing);
     const glm::vec3 third = glm::cross(swing, twist);
     glm::vec3 anchor = j.anchor;
-    if (!Finite(anchor)) {
+    if (!IsFinite(anchor)) {
         bad = true;
         anchor = glm::vec3(0.0f);
     }
     const glm::vec3 scale = j.transform().lossyScale();
-    const glm::vec3 origin = Finite(anchor * scale) ? anchor * scale : glm::vec3(0.0f);
+    const glm::vec3 origin = IsFinite(anchor * scale) ? anchor * scale : glm::vec3(0.0f);
     const btMatrix3x3 basis(twist.x, third.x, swing.x, twist.y, third.y, swing.y, twist.z, third.z, swing.z);
     return btTransform(basis, ToBt(origin));
 }
@@ -1493,7 +1487,7 @@ btScalar NearestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool n
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            uint32_t layerMask, RaycastHit* hit) {
     const float length = glm::length(direction);
-    if (!Finite(origin) || !Finite(direction) || !(length > 1e-8f) || !(maxDistance > 0.0f) ||
+    if (!IsFinite(origin) || !IsFinite(direction) || !(length > 1e-8f) || !(maxDistance > 0.0f) ||
         layerMask == 0) {
         return false;
     }

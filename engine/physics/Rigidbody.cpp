@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsProxies.h"
@@ -11,12 +12,8 @@
 namespace engine {
 namespace {
 
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 bool Accepts(const glm::vec3& v, const char* what, const Rigidbody& rb) {
-    if (Finite(v)) {
+    if (IsFinite(v)) {
         return true;
     }
     Log::Warning("Rigidbody on {}: {} must be finite; ignored", rb.name(), what);

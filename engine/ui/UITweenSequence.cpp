@@ -4,19 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Finite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
-namespace {
-
-float NonNegative(float v) {
-    return v > 0.0f && std::isfinite(v) ? v : 0.0f;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 UITweenSequence::UITweenSequence() : m_CreatedFrame(Time::frameCount()) {}
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Finite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -15,10 +16,6 @@ float Clamp01(float v) {
         return 0.0f;  // NaN included
     }
     return v < 1.0f ? v : 1.0f;
-}
-
-float NonNegative(float v) {
-    return v > 0.0f && std::isfinite(v) ? v : 0.0f;
 }
 
 template <class Fn>

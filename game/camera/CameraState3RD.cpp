@@ -4,19 +4,19 @@
 #include "game/runner/Player.h"
 
 namespace {
-constexpr std::string_view kRoot = "3RDCamera";
+constexpr std::string_view k3rdRoot = "3RDCamera";
 }
 
 CameraState3RD::CameraState3RD(engine::GameObject* root) {
     if (root == nullptr) {
-        ReportMissingRoot(kRoot);
+        ReportMissingRoot(k3rdRoot);
         return;
     }
     RootTs = root;
-    posTs = FindAnchor(root, kRoot, "3RDPos");
-    lookAtTs = FindAnchor(root, kRoot, "3RDDir");
-    posTs1 = FindAnchor(root, kRoot, "3RDPos1");
-    lookAtTs1 = FindAnchor(root, kRoot, "3RDDir1");
+    posTs = FindAnchor(root, k3rdRoot, "3RDPos");
+    lookAtTs = FindAnchor(root, k3rdRoot, "3RDDir");
+    posTs1 = FindAnchor(root, k3rdRoot, "3RDPos1");
+    lookAtTs1 = FindAnchor(root, k3rdRoot, "3RDDir1");
     Offset3RD = CreateUnder(*root, "CameraOffset3rd");
     OffsetPos = CreateUnder(*root, "CameraPos3rd");
     OffsetLookat = CreateUnder(*root, "CameraDir3rd");

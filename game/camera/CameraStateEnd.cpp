@@ -3,16 +3,16 @@
 #include "game/runner/Player.h"
 
 namespace {
-constexpr std::string_view kRoot = "EndCamera";
+constexpr std::string_view kEndRoot = "EndCamera";
 }
 
 CameraStateEnd::CameraStateEnd(engine::GameObject* root) {
     if (root == nullptr) {
-        ReportMissingRoot(kRoot);
+        ReportMissingRoot(kEndRoot);
         return;
     }
-    posTs = FindAnchor(root, kRoot, "Pos");
-    lookAtTs = FindAnchor(root, kRoot, "Dir");
+    posTs = FindAnchor(root, kEndRoot, "Pos");
+    lookAtTs = FindAnchor(root, kEndRoot, "Dir");
     OffsetSprint = CreateUnder(*root, "CameraOffsetEnd");
     OffsetPos = CreateUnder(*root, "CameraPosEnd");
     OffsetLookat = CreateUnder(*root, "CameraDirEnd");

@@ -1,16 +1,16 @@
 #include "game/camera/CameraStateReady.h"
 
 namespace {
-constexpr std::string_view kRoot = "ReadyCamera";
+constexpr std::string_view kReadyRoot = "ReadyCamera";
 }
 
 CameraStateReady::CameraStateReady(engine::GameObject* root) {
     if (root == nullptr) {
-        ReportMissingRoot(kRoot);
+        ReportMissingRoot(kReadyRoot);
         return;
     }
-    posTs = FindAnchor(root, kRoot, "ReadyPos");
-    lookAtTs = FindAnchor(root, kRoot, "ReadyDir");
+    posTs = FindAnchor(root, kReadyRoot, "ReadyPos");
+    lookAtTs = FindAnchor(root, kReadyRoot, "ReadyDir");
     Offset3RD = CreateUnder(*root, "CameraOffsetReady");
     OffsetPos = CreateUnder(*root, "CameraPosReady");
     OffsetLookat = CreateUnder(*root, "CameraDirReady");

@@ -5,17 +5,17 @@
 #include "game/runner/Player.h"
 
 namespace {
-constexpr std::string_view kRoot = "RunCamera";
+constexpr std::string_view kRunRoot = "RunCamera";
 }
 
 CameraStateSprint::CameraStateSprint(engine::GameObject* root) {
     if (root == nullptr) {
-        ReportMissingRoot(kRoot);
+        ReportMissingRoot(kRunRoot);
         return;
     }
     RootTs = root;
-    posTs = FindAnchor(root, kRoot, "Pos");
-    lookAtTs = FindAnchor(root, kRoot, "Dir");
+    posTs = FindAnchor(root, kRunRoot, "Pos");
+    lookAtTs = FindAnchor(root, kRunRoot, "Dir");
     OffsetSprint = CreateUnder(*root, "CameraOffsetSprint");
     OffsetPos = CreateUnder(*root, "CameraPosSprint");
     OffsetLookat = CreateUnder(*root, "CameraDirSprint");

@@ -15,10 +15,6 @@
 
 namespace {
 
-int StoredLevel() {
-    return LocalDataManager::GetLocalData(LocalDataType::Level, 1);
-}
-
 void HideEffects() {
     if (GameManager* game = GameManager::Instance; game != nullptr && game->fxManager != nullptr) {
         game->fxManager->HideFxInEndGame();
@@ -44,7 +40,8 @@ void NormalMode::EndGame() {
         return;
     }
     isOver = true;
-    Platform::FlurryLogLevelEvent(FlurryEvent::LevelWin, StoredLevel());
+    Platform::FlurryLogLevelEvent(FlurryEvent::LevelWin,
+                                  LocalDataManager::GetLocalData(LocalDataType::Level, 1));
     GameManager* game = GameManager::Instance;
     if (game != nullptr) {
         game->SetState(GameManager::E_State::UI);
@@ -69,7 +66,8 @@ void NormalMode::LoseGame() {
         return;
     }
     isOver = true;
-    Platform::FlurryLogLevelEvent(FlurryEvent::LevelFail, StoredLevel());
+    Platform::FlurryLogLevelEvent(FlurryEvent::LevelFail,
+                                  LocalDataManager::GetLocalData(LocalDataType::Level, 1));
     if (StatusManager::Instance != nullptr) {
         StatusManager::Instance->ResultGame(false);
     }

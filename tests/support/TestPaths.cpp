@@ -1,7 +1,9 @@
 #include "tests/support/TestPaths.h"
 
 #include <atomic>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -15,6 +17,28 @@ std::filesystem::path FixturesDir() {
 }
 std::filesystem::path ContentLayoutsDir() {
     return ContentTablesDir().parent_path() / "paragraphs";
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::filesystem::path> FilesWith(const std::filesystem::path& folder, std::string_view fragment) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().find(fragment) != std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
 }
 
 TempDir::TempDir() {

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace test {
 
@@ -10,6 +12,12 @@ std::filesystem::path ContentTablesDir();
 std::filesystem::path FixturesDir();
 // The shipped paragraph layouts (mounted as "layouts/" text assets).
 std::filesystem::path ContentLayoutsDir();
+// A file's bytes (empty when it cannot be read), and a file made to hold exactly `bytes`.
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+// The entries of `folder` whose file name contains `fragment`.
+std::vector<std::filesystem::path> FilesWith(const std::filesystem::path& folder, std::string_view fragment);
+
 // A new empty folder under the system temp dir, removed when the returned guard dies.
 class TempDir {
 public:

@@ -35,12 +35,12 @@ std::shared_ptr<engine::Texture> Picture(const std::vector<std::shared_ptr<engin
     return table[static_cast<size_t>(index)];
 }
 
-int CardCoin(size_t i) {
-    const std::vector<int>& coins = GlobalCsv::Get().cardCoin;
-    return i < coins.size() ? coins[i] : -1;
-}
-
 }  // namespace
+
+int CardItem::CardCoin(size_t tier) {
+    const std::vector<int>& coins = GlobalCsv::Get().cardCoin;
+    return tier < coins.size() ? coins[tier] : -1;
+}
 
 const char* CardItem::CoinPile(int amount) {
     if (amount == CardCoin(0)) {

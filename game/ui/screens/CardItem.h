@@ -51,6 +51,8 @@ public:
     // Shows the reward on the face: the role picture, or the amount with its coin pile.
     void ShowReward();
     // The coin pile sprite for an amount: small, medium or big.
+    // The coins of card reward tier `tier` (0 small, 1 big, 2 grand prize), or -1 when the table has none.
+    static int CardCoin(size_t tier);
     static const char* CoinPile(int amount);
 
 private:

@@ -33,11 +33,6 @@ using nullsafe::SetActive;
 using nullsafe::SetText;
 
 // A missing tuning row pays nothing rather than reading past the list.
-int CardCoin(size_t i) {
-    const std::vector<int>& coins = GlobalCsv::Get().cardCoin;
-    return i < coins.size() ? coins[i] : 0;
-}
-
 // The picture at its own pixel size, shrunk (keeping its shape) when it is larger than the slot the
 // template gave the widget.
 void FitPixelPerfect(engine::UITexture& tex) {
@@ -73,7 +68,7 @@ void DialogOpenCard::Set() {
     for (int i = 0; i < kCards; ++i) {
         const auto index = static_cast<size_t>(i);
         rewardType[index] = CardItem::kCoins;
-        rewardNum[index] = CardCoin(i < 6 ? 0 : (i < kGrandPrize ? 1 : 2));
+        rewardNum[index] = CardItem::CardCoin(i < 6 ? 0 : (i < kGrandPrize ? 1 : 2));
     }
 
     cardShowNow = LocalDataManager::GetLocalData(LocalDataType::CardShow, 1);
@@ -82,7 +77,7 @@ void DialogOpenCard::Set() {
     const int id = CsvUtils::GetRoleByCardShow(cardShowNow);
     engine::GameObject* coinPanel = labelCardMoney ? labelCardMoney->gameObject().parent() : nullptr;
     if (id == -1 || LocalDataManager::IsHaveRole(id)) {
-        SetText(labelCardMoney, "X" + std::to_string(CardCoin(2)));
+        SetText(labelCardMoney, "X" + std::to_string(CardItem::CardCoin(2)));
         if (coinPanel != nullptr) {
             coinPanel->SetActive(true);
         }

@@ -28,10 +28,6 @@ namespace {
 
 using nullsafe::SetActive;
 
-int StoredMoney() {
-    return LocalDataManager::GetLocalData(LocalDataType::Money, 0);
-}
-
 // The gift box's clip ("idle", "anim") on the preview stage, when there is one.
 void PlayBox(std::string_view clip) {
     FakeManager* fake = FakeManager::Instance;
@@ -68,7 +64,7 @@ void DialogReward::Set() {
         }
     }
 
-    realMoneyNum = StoredMoney();
+    realMoneyNum = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
     moneyNum = realMoneyNum - GlobalCsv::GetMoneyByLevel(level);
     if (labelMoney) {
         labelMoney->text = std::to_string(moneyNum);

@@ -150,6 +150,37 @@ TEST_F(SceneTest, TransformsComposeThroughTheHierarchy) {
     EXPECT_EQ(scene.Find("c"), child);
 }
 
+// World matrices are remembered between reads: every kind of change must still show in the next read.
+TEST_F(SceneTest, WorldPoseFollowsEveryChangeAfterAnEarlierRead) {
+    GameObject* root = scene.CreateObject("root");
+    GameObject* mid = root->CreateChild("mid");
+    GameObject* leaf = mid->CreateChild("leaf");
+    leaf->transform().localPosition = {0, 0, 1};
+    auto leafAt = [&] { return leaf->transform().position(); };
+    auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 1e-5f; };
+
+    EXPECT_TRUE(near(leafAt(), {0, 0, 1}));
+    root->transform().localPosition = {5, 0, 0};  // a grandparent's field
+    EXPECT_TRUE(near(leafAt(), {5, 0, 1}));
+    mid->transform().SetLocalEulerAngles({0, 90, 0});  // the parent's rotation
+    EXPECT_TRUE(near(leafAt(), {6, 0, 0}));
+    mid->transform().localScale = {2, 2, 2};  // the parent's scale
+    EXPECT_TRUE(near(leafAt(), {7, 0, 0}));
+    leaf->transform().localPosition = {0, 0, 0};  // its own field
+    EXPECT_TRUE(near(leafAt(), {5, 0, 0}));
+
+    GameObject* other = scene.CreateObject("other");
+    other->transform().localPosition = {0, 100, 0};
+    leaf->SetParent(other, false);  // a new parent, the local fields kept
+    EXPECT_TRUE(near(leafAt(), {0, 100, 0}));
+    scene.Destroy(other);
+    scene.Tick(0.0f);  // a parent replaced by a new object that may reuse its memory
+    GameObject* again = scene.CreateObject("again");
+    again->transform().localPosition = {0, -3, 0};
+    GameObject* child = again->CreateChild("child");
+    EXPECT_TRUE(near(child->transform().position(), {0, -3, 0}));
+}
+
 class Receiver : public Component {
 public:
     std::string got;

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/host/AndroidHost.h"
+#include "tests/engine/host/MessageRecorder.h"
 
 namespace {
 
@@ -181,21 +182,12 @@ JNINativeInterface_ MakeTable() {
     return t;
 }
 
-class Receiver : public engine::Component {
-public:
-    bool OnMessage(std::string_view method, std::string_view argument) override {
-        received.push_back(std::string(method) + ":" + std::string(argument));
-        return true;
-    }
-    std::vector<std::string> received;
-};
-
 class AndroidHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_Jvm = &jvm;
         env.functions = &table;
-        receiver = scene.CreateObject("Platform")->AddComponent<Receiver>();
+        receiver = scene.CreateObject("Platform")->AddComponent<test::MessageRecorder>();
     }
     void TearDown() override {
         host.reset();
@@ -243,7 +235,7 @@ protected:
     JNINativeInterface_ table = MakeTable();
     JNIEnv env{};
     engine::Scene scene;
-    engine::Ref<Receiver> receiver;
+    engine::Ref<test::MessageRecorder> receiver;
     std::unique_ptr<AndroidHost> host;
 };
 

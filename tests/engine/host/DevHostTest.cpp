@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/host/DevHost.h"
+#include "tests/engine/host/MessageRecorder.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -22,19 +23,12 @@ using engine::DevHostDef;
 using engine::HostArg;
 using engine::HostValue;
 
-class Receiver : public engine::Component {
-public:
-    bool OnMessage(std::string_view method, std::string_view argument) override {
-        received.push_back(std::string(method) + ":" + std::string(argument));
-        return true;
-    }
-    std::vector<std::string> received;
-};
-
 // A scene with the bridge's object and a host on a clock the test moves.
 class DevHostTest : public ::testing::Test {
 protected:
-    void SetUp() override { receiver = scene.CreateObject("Platform")->AddComponent<Receiver>(); }
+    void SetUp() override {
+        receiver = scene.CreateObject("Platform")->AddComponent<test::MessageRecorder>();
+    }
 
     DevHost& MakeHost(DevHostDef def = {}) {
         def.clock = [this] { return now; };
@@ -62,7 +56,7 @@ protected:
     engine::LogCapture log;
     test::TempDir dir;
     engine::Scene scene;
-    Receiver* receiver = nullptr;
+    test::MessageRecorder* receiver = nullptr;
     double now = 0.0;
     std::unique_ptr<DevHost> host;  // after the scene: detached before the scene goes
 

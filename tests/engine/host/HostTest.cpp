@@ -8,21 +8,13 @@
 #include "engine/core/Scene.h"
 #include "engine/host/NullHost.h"
 #include "engine/host/ScriptedHost.h"
+#include "tests/engine/host/MessageRecorder.h"
 
 namespace {
 
 using engine::HostArg;
 using engine::HostCall;
 using engine::HostValue;
-
-class Receiver : public engine::Component {
-public:
-    bool OnMessage(std::string_view method, std::string_view argument) override {
-        received.push_back(std::string(method) + ":" + std::string(argument));
-        return true;
-    }
-    std::vector<std::string> received;
-};
 
 TEST(NullHostTest, AnswersNothingToEveryCall) {
     engine::NullHost host;
@@ -64,7 +56,7 @@ TEST(ScriptedHostTest, RecordsCallsInOrderAndAnswersFromItsTable) {
 
 TEST(ScriptedHostTest, CallbacksArriveAsMessagesInTheNextFrame) {
     engine::Scene scene;
-    auto* receiver = scene.CreateObject("Platform")->AddComponent<Receiver>();
+    auto* receiver = scene.CreateObject("Platform")->AddComponent<test::MessageRecorder>();
     engine::ScriptedHost host;
     host.SetCallbackTarget(&scene);
     EXPECT_EQ(host.callbackTarget(), &scene);

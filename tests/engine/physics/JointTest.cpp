@@ -24,7 +24,7 @@ void* CountedBulletAlloc(size_t size) {
     test::AllocationCounter::Add();
     return std::malloc(size == 0 ? 1 : size);
 }
-void BulletFree(void* p) {
+void FreeCountedBullet(void* p) {
     std::free(p);
 }
 
@@ -688,7 +688,7 @@ TEST_F(JointTest, JointWithoutABodyLogsOnceAndDoesNothing) {
 // ---- allocations -----------------------------------------------------------------------------------
 
 TEST_F(RagdollTest, FallingAndPoolCyclesAllocateNothingOnceWarm) {
-    btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
+    btAlignedAllocSetCustom(CountedBulletAlloc, FreeCountedBullet);
     Ground();
     Build({0.0f, 0.5f, 0.0f}, true);
     auto drop = [&](float z) {

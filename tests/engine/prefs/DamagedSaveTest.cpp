@@ -16,20 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::PreferenceStore;
+using test::FilesWith;
+using test::ReadBytes;
+using test::WriteBytes;
 
 constexpr size_t kPageSize = 4096;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 void FlipBytes(const fs::path& file, size_t offset, size_t count) {
     std::string bytes = ReadBytes(file);
@@ -38,16 +29,6 @@ void FlipBytes(const fs::path& file, size_t offset, size_t count) {
         bytes[i] = static_cast<char>(~static_cast<unsigned char>(bytes[i]));
     }
     WriteBytes(file, bytes);
-}
-
-std::vector<fs::path> FilesWith(const fs::path& folder, std::string_view fragment) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().find(fragment) != std::string::npos) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
 }
 
 std::optional<PreferenceStore> Open(const fs::path& file) {
@@ -81,7 +62,7 @@ enum class Outcome {
     IntactOrCopy,  // a change SQLite may or may not notice: level 13 untouched, or the copy restored
 };
 
-struct Case {
+struct DamageCase {
     const char* name;
     void (*damage)(const Save& save);
     Outcome outcome;
@@ -91,7 +72,7 @@ void Truncate(const fs::path& file, size_t size) {
     WriteBytes(file, ReadBytes(file).substr(0, size));
 }
 
-const Case kCases[] = {
+const DamageCase kCases[] = {
     {"truncated to nothing", [](const Save& s) { Truncate(s.file, 0); }, Outcome::Restored},
     {"truncated inside the header", [](const Save& s) { Truncate(s.file, 50); }, Outcome::Restored},
     {"truncated to the first page", [](const Save& s) { Truncate(s.file, kPageSize); }, Outcome::Restored},
@@ -142,7 +123,7 @@ const Case kCases[] = {
 };
 
 TEST(DamagedSaveTest, DamageIsFoundKeptAsideAndTheLastGoodCopyRestored) {
-    for (const Case& c : kCases) {
+    for (const DamageCase& c : kCases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         Save save(dir.path());

@@ -16,28 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::PreferenceStore;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::vector<fs::path> FilesWith(const fs::path& folder, std::string_view fragment) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().find(fragment) != std::string::npos) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
+using test::FilesWith;
+using test::ReadBytes;
+using test::WriteBytes;
 
 PreferenceStore MustOpen(const fs::path& file) {
     std::string error;

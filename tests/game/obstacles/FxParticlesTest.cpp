@@ -54,7 +54,7 @@ using content::FxParticles;
 using Def = FxParticles::Def;
 using Motion = FxParticles::Motion;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kParticleDt = 1.0f / 60.0f;
 
 struct Pose {
     glm::vec3 position;
@@ -157,7 +157,7 @@ protected:
         std::vector<std::vector<Pose>> out;
         out.push_back(Snapshot(fx));
         for (int f = 0; f < frames; ++f) {
-            fx.Simulate(kDt);
+            fx.Simulate(kParticleDt);
             out.push_back(Snapshot(fx));
         }
         return out;
@@ -184,7 +184,7 @@ TEST_F(FxParticlesTest, EveryMotionReplaysExactlyAfterARestartOrAReactivation) {
         fx->Restart();
         EXPECT_EQ(Record(*fx, 90), first);
         fx->gameObject().SetActive(false);
-        fx->Simulate(kDt);  // an inactive emitter's time is not what restarts it
+        fx->Simulate(kParticleDt);  // an inactive emitter's time is not what restarts it
         fx->gameObject().SetActive(true);
         EXPECT_EQ(Record(*fx, 90), first);
 
@@ -203,7 +203,7 @@ TEST_F(FxParticlesTest, AReplayAllocatesNothing) {
     ASSERT_GT(g_Allocations.load(), atStart) << "the counter sees the build's allocations";
     for (FxParticles* fx : all) {  // a first play, as at start-up
         for (int f = 0; f < 120; ++f) {
-            fx->Simulate(kDt);
+            fx->Simulate(kParticleDt);
         }
     }
     const uint64_t before = g_Allocations.load();
@@ -212,7 +212,7 @@ TEST_F(FxParticlesTest, AReplayAllocatesNothing) {
             fx->gameObject().SetActive(false);
             fx->gameObject().SetActive(true);
             for (int f = 0; f < 120; ++f) {
-                fx->Simulate(kDt);
+                fx->Simulate(kParticleDt);
             }
             fx->Restart();
         }
@@ -265,8 +265,8 @@ TEST_F(FxParticlesTest, StreamsStayOnAndOrbitsKeepTheirRadius) {
     FxParticles* orbit = Make(OrbitDef());
     const Def s = StreamDef();
     for (int f = 0; f < 200; ++f) {
-        stream->Simulate(kDt);
-        orbit->Simulate(kDt);
+        stream->Simulate(kParticleDt);
+        orbit->Simulate(kParticleDt);
         for (int i = 0; i < stream->pieceCount(); ++i) {
             const engine::GameObject* p = stream->Piece(i);
             ASSERT_TRUE(p->GetComponent<engine::MeshRenderer>()->enabled());
@@ -306,7 +306,7 @@ TEST_F(FxParticlesTest, OutOfRangeDefinitionsAreClampedAndLogged) {
     FxParticles* empty = FxParticles::Build(*root, "Particles", BurstDef(), {nullptr});
     EXPECT_TRUE(log.Contains("no mesh to draw"));
     EXPECT_EQ(empty->pieceCount(), 0);
-    empty->Simulate(kDt);
+    empty->Simulate(kParticleDt);
     EXPECT_EQ(empty->Piece(0), nullptr);
 }
 

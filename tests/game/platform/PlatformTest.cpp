@@ -41,7 +41,7 @@ using engine::HostArg;
 using engine::HostCall;
 using engine::HostValue;
 
-constexpr float kDt = 0.01f;
+constexpr float kPlatformDt = 0.01f;
 
 class PlatformTest : public ::testing::Test {
 protected:
@@ -66,7 +66,7 @@ protected:
         }
         return scene->CreateObject("Platform")->AddComponent<Platform>();
     }
-    void Tick(int frames = 1, float dt = kDt) {
+    void Tick(int frames = 1, float dt = kPlatformDt) {
         for (int i = 0; i < frames; ++i) {
             scene->Tick(dt);
         }
@@ -266,12 +266,13 @@ TEST_F(PlatformTest, InterstitialsAreThirtySecondsApartAndNoneInTheFirstThirty) 
 
 TEST_F(PlatformTest, CoinVibrationsAreAtLeastFiftyMillisecondsApart) {
     struct Case {
-        int framesApart;  // of kDt each
+        int framesApart;  // of kPlatformDt each
         bool vibrationOn;
         int expected;
     };
     for (const Case& c : {Case{3, true, 1}, Case{6, true, 2}, Case{6, false, 0}}) {
-        SCOPED_TRACE(::testing::Message() << c.framesApart * kDt << " s apart, vibration " << c.vibrationOn);
+        SCOPED_TRACE(::testing::Message()
+                     << c.framesApart * kPlatformDt << " s apart, vibration " << c.vibrationOn);
         TearDown();
         SetUp();
         store.DeleteAll();

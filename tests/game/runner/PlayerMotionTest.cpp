@@ -11,7 +11,7 @@ namespace {
 using test::RunnerFixture;
 using PlayerMotion = RunnerFixture;
 
-constexpr float kEps = 1e-3f;
+constexpr float kMotionEps = 1e-3f;
 
 TEST_F(PlayerMotion, StartRampHoldsThenFollowsTheAnimationThenCruises) {
     StartRun(2);
@@ -26,9 +26,9 @@ TEST_F(PlayerMotion, StartRampHoldsThenFollowsTheAnimationThenCruises) {
         if (t < 0.74f) {
             EXPECT_FLOAT_EQ(Z(), z0) << "the runner stands still for 0.75 s";
         } else if (t > 0.76f && t < 1.04f) {
-            EXPECT_NEAR(Speed(), 3.0f, kEps);
+            EXPECT_NEAR(Speed(), 3.0f, kMotionEps);
         } else if (t > 1.06f && t < 2.24f) {
-            EXPECT_NEAR(Speed(), 9.9f, kEps);
+            EXPECT_NEAR(Speed(), 9.9f, kMotionEps);
         } else if (t > 2.29f) {
             EXPECT_FLOAT_EQ(Speed(), Tuning().speedStart);
             EXPECT_FALSE(player->isStartMove);
@@ -69,7 +69,7 @@ TEST_F(PlayerMotion, CornerEndsStepTheSpeedOutsideTheSprintAndSpendChargesInIt) 
         game.Tick();
         player->EndCorner();
         expected += step;
-        EXPECT_NEAR(Speed(), expected, kEps);
+        EXPECT_NEAR(Speed(), expected, kMotionEps);
     }
     player->perfectNum = 5;
     player->StartRun();
@@ -123,9 +123,9 @@ TEST_F(PlayerMotion, CrashSlidesBackThenRampsToCruise) {
 TEST_F(PlayerMotion, DescentEnteredDuringTheCrashRampIsAddedAtItsEnd) {
     StartAndCruise(2);
     player->EnterDown();
-    EXPECT_NEAR(Speed(), Tuning().speedStart + Tuning().speedUp, kEps);
+    EXPECT_NEAR(Speed(), Tuning().speedStart + Tuning().speedUp, kMotionEps);
     player->ExitDown();
-    EXPECT_NEAR(Speed(), Tuning().speedStart, kEps);
+    EXPECT_NEAR(Speed(), Tuning().speedStart, kMotionEps);
 
     player->StartCrash(1);
     Seconds(1.3f);
@@ -135,9 +135,9 @@ TEST_F(PlayerMotion, DescentEnteredDuringTheCrashRampIsAddedAtItsEnd) {
     EXPECT_FLOAT_EQ(Speed(), before) << "no bonus while the ramp runs";
     EXPECT_TRUE(player->isInDownRoad);
     Seconds(1.6f);
-    EXPECT_NEAR(Speed(), Tuning().speedStart + Tuning().speedUp, kEps) << "the ramp's end adds it";
+    EXPECT_NEAR(Speed(), Tuning().speedStart + Tuning().speedUp, kMotionEps) << "the ramp's end adds it";
     player->ExitDown();
-    EXPECT_NEAR(Speed(), Tuning().speedStart, kEps);
+    EXPECT_NEAR(Speed(), Tuning().speedStart, kMotionEps);
 }
 
 TEST_F(PlayerMotion, ClimbLosesSpeedAndReturnsItButNotThePartBeforeASprint) {
@@ -145,9 +145,9 @@ TEST_F(PlayerMotion, ClimbLosesSpeedAndReturnsItButNotThePartBeforeASprint) {
     player->EnterUp();
     Seconds(1.0f);
     EXPECT_NEAR(Speed(), Tuning().speedStart - Tuning().acceleration * 1.0f, 0.05f);
-    EXPECT_NEAR(player->reduceSum, Tuning().speedStart - Speed(), kEps);
+    EXPECT_NEAR(player->reduceSum, Tuning().speedStart - Speed(), kMotionEps);
     player->ExitUp();
-    EXPECT_NEAR(Speed(), Tuning().speedStart, kEps);
+    EXPECT_NEAR(Speed(), Tuning().speedStart, kMotionEps);
 
     player->EnterUp();
     Seconds(0.5f);
@@ -156,7 +156,7 @@ TEST_F(PlayerMotion, ClimbLosesSpeedAndReturnsItButNotThePartBeforeASprint) {
     EXPECT_FLOAT_EQ(player->reduceSum, 0.0f);
     Seconds(0.5f);
     player->ExitUp();
-    EXPECT_NEAR(Speed(), Tuning().speedMax, kEps);
+    EXPECT_NEAR(Speed(), Tuning().speedMax, kMotionEps);
 }
 
 TEST_F(PlayerMotion, JumpRunsAtTenForASecondAndRestoresItsSpeed) {

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kFps = 60;
+constexpr int kCardFps = 60;
 // Shipped tuning: card coins 50 / 100 / 300, gift coins 200; Card row 1 offers role 9, Gift row 3 role 2.
 constexpr int kSmall = 50;
 constexpr int kMedium = 100;
@@ -43,8 +43,8 @@ constexpr int kGiftCoin = 200;
 constexpr int kFirstCardRole = 9;
 constexpr int kGiftRole = 2;
 
-struct Game {
-    explicit Game(int level = 2, int money = 1000, int cards = 3, int cardShow = 1)
+struct CardGame {
+    explicit CardGame(int level = 2, int money = 1000, int cards = 3, int cardShow = 1)
         : game(test::GameHarnessDef().Store(&store).Host(&host)) {
         store.SetInt("IsFirst", 1);
         store.SetInt("RoleId", 1);
@@ -74,7 +74,7 @@ struct Game {
         Shell().ShowDialogReward();
         return *Dialog<DialogReward>();
     }
-    void Seconds(float s) { game.Tick(static_cast<int>(s * kFps + 0.5f)); }
+    void Seconds(float s) { game.Tick(static_cast<int>(s * kCardFps + 0.5f)); }
     // Turns a card and lets its turn end.
     void Turn(DialogOpenCard& d, int index) {
         d.itemArry[static_cast<size_t>(index)]->Show();
@@ -105,7 +105,7 @@ int PositionOfType(const DialogOpenCard& d, int type) {
 }
 
 TEST(DialogOpenCard, NineCardsInAGridWithTheTunedRewards) {
-    Game g;
+    CardGame g;
     DialogOpenCard& d = g.OpenCards();
     EXPECT_EQ(d.labelMoney->text, "1000");
     std::multiset<int> coins;
@@ -126,11 +126,11 @@ TEST(DialogOpenCard, NineCardsInAGridWithTheTunedRewards) {
     // The first dialog offers role 9 in place of the big coins.
     EXPECT_EQ(coins, (std::multiset<int>{kSmall, kSmall, kSmall, kSmall, kSmall, kSmall, kMedium, kMedium}));
     EXPECT_EQ(d.rewardNum[static_cast<size_t>(PositionOfType(d, CardItem::kRole))], kFirstCardRole);
-    EXPECT_TRUE(Game::Shown(d.roleTex));
+    EXPECT_TRUE(CardGame::Shown(d.roleTex));
     EXPECT_FALSE(d.labelCardMoney->gameObject().parent()->activeSelf());
     EXPECT_EQ(d.labelChoose->text, "CHOOSE 3 CARDS");
-    EXPECT_FALSE(Game::Shown(d.buttonAd));
-    EXPECT_FALSE(Game::Shown(d.buttonContinue));
+    EXPECT_FALSE(CardGame::Shown(d.buttonAd));
+    EXPECT_FALSE(CardGame::Shown(d.buttonContinue));
     EXPECT_EQ(g.Count("Card cardSum1 count"), 1);
     EXPECT_EQ(g.Count("Card cardSum count"), 1);
 }
@@ -143,7 +143,7 @@ TEST(DialogOpenCard, AnOwnedOrMissingGrandPrizeRoleIsTheBigCoins) {
     } cases[] = {{"role 9 already owned", 1, true}, {"no Card row", 40, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Game g(2, 0, 3, c.cardShow);
+        CardGame g(2, 0, 3, c.cardShow);
         if (c.owned) {
             g.store.SetInt("RoleFlag" + std::to_string(kFirstCardRole), 1);
         }
@@ -151,8 +151,8 @@ TEST(DialogOpenCard, AnOwnedOrMissingGrandPrizeRoleIsTheBigCoins) {
         EXPECT_EQ(PositionOfType(d, CardItem::kRole), -1);
         EXPECT_EQ(std::count(d.rewardNum.begin(), d.rewardNum.end(), kBig), 1);
         EXPECT_EQ(d.labelCardMoney->text, "X300");
-        EXPECT_TRUE(Game::Shown(d.labelCardMoney));
-        EXPECT_FALSE(Game::Shown(d.roleTex));
+        EXPECT_TRUE(CardGame::Shown(d.labelCardMoney));
+        EXPECT_FALSE(CardGame::Shown(d.roleTex));
         // From the 20th dialog on only the overall count is sent.
         EXPECT_EQ(g.Count("Card cardSum" + std::to_string(c.cardShow) + " count"), c.cardShow < 20 ? 1 : 0);
         EXPECT_EQ(g.Count("Card cardSum count"), 1);
@@ -163,7 +163,7 @@ TEST(DialogOpenCard, TheFirstDialogHidesTheGrandPrizeBehindTheVideos) {
     std::set<int> keys;
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        Game g;
+        CardGame g;
         DialogOpenCard& d = g.OpenCards(seed);
         ASSERT_TRUE(d.isSp);
         const Player* runner = GameManager::Instance->player.Get();
@@ -212,7 +212,7 @@ TEST(DialogOpenCard, TheFirstDialogHidesTheGrandPrizeBehindTheVideos) {
 }
 
 TEST(DialogOpenCard, LaterDialogsShuffleEveryPositionAndCardsPayTheirOwnReward) {
-    Game g(2, 0, 3, 3);
+    CardGame g(2, 0, 3, 3);
     std::set<int> places;
     // Dialogs closed untouched leave the stored CardShow at 3: each one offers Card row 3's role 10.
     for (uint32_t seed = 1; seed <= 30; ++seed) {
@@ -243,19 +243,19 @@ TEST(DialogOpenCard, LaterDialogsShuffleEveryPositionAndCardsPayTheirOwnReward) 
 }
 
 TEST(DialogOpenCard, ACardTurnsThroughTheFramesAndShowsItsCoinPile) {
-    Game g;
+    CardGame g;
     DialogOpenCard& d = g.OpenCards();
     const int index = PositionOfType(d, CardItem::kCoins);
     CardItem& item = *d.itemArry[static_cast<size_t>(index)];
-    const auto& frames = Game::Shell().cardArry;
+    const auto& frames = CardGame::Shell().cardArry;
     ASSERT_EQ(frames.size(), 7u);
     item.Show();
     EXPECT_EQ(item.cardTex->texture, frames[0]);
-    EXPECT_FALSE(Game::Shown(item.labelNum));
+    EXPECT_FALSE(CardGame::Shown(item.labelNum));
     g.game.Tick(10);
     EXPECT_EQ(item.cardTex->texture, frames[6]);
     EXPECT_EQ(item.root->transform().localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(Game::Shown(item.spriteMoney));
+    ASSERT_TRUE(CardGame::Shown(item.spriteMoney));
     // The first dialog's first pick pays the first reward of the array.
     const int paid = d.rewardNum[0];
     EXPECT_EQ(item._id, paid);
@@ -267,7 +267,7 @@ TEST(DialogOpenCard, ACardTurnsThroughTheFramesAndShowsItsCoinPile) {
 }
 
 TEST(DialogOpenCard, ATappedCardPaysOnceAndCardCountsStopAtZero) {
-    Game g;
+    CardGame g;
     DialogOpenCard& d = g.OpenCards();
     g.game.Tick(30);  // the cards have popped in
     engine::UIBoxCollider* button =
@@ -281,8 +281,8 @@ TEST(DialogOpenCard, ATappedCardPaysOnceAndCardCountsStopAtZero) {
     EXPECT_EQ(g.Money(), paid);
     EXPECT_EQ(d.showNum, 1);
     EXPECT_EQ(d.labelChoose->text, "CHOOSE 2 CARDS");
-    EXPECT_TRUE(Game::Shown(d.cardArry[1]));
-    EXPECT_FALSE(Game::Shown(d.cardArry[2]));
+    EXPECT_TRUE(CardGame::Shown(d.cardArry[1]));
+    EXPECT_FALSE(CardGame::Shown(d.cardArry[2]));
 
     const int expectedCards[] = {3, 2, 1, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(g.store.GetInt("CardNum", -1), expectedCards[1]);
@@ -318,7 +318,7 @@ TEST(DialogOpenCard, ButtonsOnceThePicksAreUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Game g;
+        CardGame g;
         g.host.SetResult("internalIsVideoAdsReady", c.ready);
         DialogOpenCard& d = g.OpenCards();
         int turned = 0;
@@ -330,19 +330,19 @@ TEST(DialogOpenCard, ButtonsOnceThePicksAreUsed) {
                 g.Turn(d, turned++);
             }
         }
-        EXPECT_FALSE(Game::Shown(d.chooseObj));
-        EXPECT_EQ(Game::Shown(d.buttonAd), c.adShown);
-        EXPECT_EQ(Game::Shown(d.buttonContinue), c.continueAtOnce);
+        EXPECT_FALSE(CardGame::Shown(d.chooseObj));
+        EXPECT_EQ(CardGame::Shown(d.buttonAd), c.adShown);
+        EXPECT_EQ(CardGame::Shown(d.buttonContinue), c.continueAtOnce);
         if (c.continueAtOnce) {
             EXPECT_EQ(d.labelContinue->text, "CONTINUE");
         }
         g.Seconds(3.1f);
-        EXPECT_TRUE(Game::Shown(d.buttonContinue));  // the player may always decline after 3 s
+        EXPECT_TRUE(CardGame::Shown(d.buttonContinue));  // the player may always decline after 3 s
     }
 }
 
 TEST(DialogOpenCard, VideosAddPicksAndLogTheirEvents) {
-    Game g;
+    CardGame g;
     DialogOpenCard& d = g.OpenCards();
     for (int i = 0; i < 3; ++i) {
         g.Turn(d, i);
@@ -350,14 +350,14 @@ TEST(DialogOpenCard, VideosAddPicksAndLogTheirEvents) {
     // A video button pressed once the video is gone offers the continue instead.
     d.AdAction();
     EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 0);
-    EXPECT_FALSE(Game::Shown(d.buttonAd));
+    EXPECT_FALSE(CardGame::Shown(d.buttonAd));
     EXPECT_EQ(d.labelContinue->text, "CONTINUE");
-    EXPECT_TRUE(Game::Shown(d.buttonContinue));
+    EXPECT_TRUE(CardGame::Shown(d.buttonContinue));
 
     g.WatchVideo(d);
     EXPECT_EQ(d.showAllNum, 6);
     EXPECT_EQ(d.labelChoose->text, "CHOOSE 3 CARDS");
-    EXPECT_FALSE(Game::Shown(d.buttonContinue));
+    EXPECT_FALSE(CardGame::Shown(d.buttonContinue));
     EXPECT_EQ(g.Count("AdCount videoRewardCard show"), 1);
     EXPECT_EQ(g.Count("AdCount videoRewardCard success"), 1);
     EXPECT_EQ(g.Count("AdCount videoAdsSum success"), 1);
@@ -374,19 +374,19 @@ TEST(DialogOpenCard, VideosAddPicksAndLogTheirEvents) {
 }
 
 TEST(DialogOpenCard, ContinueLeavesToTheStartMenuUnderTheCurtain) {
-    Game g;
+    CardGame g;
     DialogOpenCard& d = g.OpenCards();
     engine::Ref<DialogOpenCard> dialog(&d);
     for (int i = 0; i < 3; ++i) {
         g.Turn(d, i);
     }
-    ASSERT_TRUE(Game::Shown(d.buttonContinue));
+    ASSERT_TRUE(CardGame::Shown(d.buttonContinue));
     d.buttonContinue->GetComponent<engine::UIBoxCollider>()->NotifyClick();
     d.CloseAction();  // a second close starts no second curtain
-    EXPECT_TRUE(Game::Shell().changeUI->gameObject().activeSelf());
+    EXPECT_TRUE(CardGame::Shell().changeUI->gameObject().activeSelf());
     g.Seconds(1.5f);
     EXPECT_FALSE(dialog);
-    EXPECT_EQ(Game::Shell().activeMenu.Get(), Game::Shell().GetMenu(E_MenuType::StartMenu));
+    EXPECT_EQ(CardGame::Shell().activeMenu.Get(), CardGame::Shell().GetMenu(E_MenuType::StartMenu));
 }
 
 // ---- gift ----
@@ -394,7 +394,7 @@ TEST(DialogOpenCard, ContinueLeavesToTheStartMenuUnderTheCurtain) {
 struct Stage {
     // A preview stage of our own, for its effects.
     Stage() {
-        engine::GameObject* obj = Game::Shell().gameObject().scene().CreateObject("FakeManager");
+        engine::GameObject* obj = CardGame::Shell().gameObject().scene().CreateObject("FakeManager");
         fake = obj->AddComponent<FakeManager>();
         fake->fx = obj->CreateChild("fx");
         fake->fx1 = obj->CreateChild("fx1");
@@ -405,7 +405,7 @@ struct Stage {
 };
 
 TEST(DialogReward, WithoutAVideoTheGiftStaysClosed) {
-    Game g(3, 500, 0);  // level 2 won: the stored level 3 is a gift level
+    CardGame g(3, 500, 0);  // level 2 won: the stored level 3 is a gift level
     DialogReward& d = g.OpenGift();
     EXPECT_EQ(d.level, 2);
     EXPECT_EQ(d.realMoneyNum, 500);
@@ -413,9 +413,9 @@ TEST(DialogReward, WithoutAVideoTheGiftStaysClosed) {
     EXPECT_EQ(d.labelMoney->text, std::to_string(d.moneyNum));
     EXPECT_TRUE(d.isRole);
     EXPECT_EQ(d.rewardNum, kGiftRole);
-    EXPECT_FALSE(Game::Shown(d.buttonNo));
+    EXPECT_FALSE(CardGame::Shown(d.buttonNo));
     d.AdAction();
-    EXPECT_TRUE(Game::Shown(d.buttonNo));
+    EXPECT_TRUE(CardGame::Shown(d.buttonNo));
     EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 0);
     EXPECT_FALSE(d.isOpen);
 
@@ -428,12 +428,12 @@ TEST(DialogReward, WithoutAVideoTheGiftStaysClosed) {
 }
 
 TEST(DialogReward, TheNoButtonComesAfterThreeSeconds) {
-    Game g(3, 500, 0);
+    CardGame g(3, 500, 0);
     DialogReward& d = g.OpenGift();
     g.Seconds(2.9f);
-    EXPECT_FALSE(Game::Shown(d.buttonNo));
+    EXPECT_FALSE(CardGame::Shown(d.buttonNo));
     g.Seconds(0.2f);
-    EXPECT_TRUE(Game::Shown(d.buttonNo));
+    EXPECT_TRUE(CardGame::Shown(d.buttonNo));
 }
 
 TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
@@ -443,7 +443,7 @@ TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
     };
     for (const Case& c : {Case{"a new role", false}, Case{"an owned role pays coins", true}}) {
         SCOPED_TRACE(c.name);
-        Game g(3, 500, 0);
+        CardGame g(3, 500, 0);
         if (c.owned) {
             g.store.SetInt("RoleFlag2", 1);
         }
@@ -465,12 +465,12 @@ TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
         EXPECT_EQ(g.Count("AdCount videoRewardGift success"), 1);
         EXPECT_TRUE(d.isOpen);
         EXPECT_TRUE(d.isAdDone);
-        EXPECT_FALSE(Game::Shown(d.buttonAd));
-        EXPECT_FALSE(Game::Shown(d.buttonContinue));
+        EXPECT_FALSE(CardGame::Shown(d.buttonAd));
+        EXPECT_FALSE(CardGame::Shown(d.buttonContinue));
         EXPECT_EQ(g.Money(), c.owned ? 500 + kGiftCoin : 500);
         EXPECT_EQ(g.store.GetInt("RoleFlag2", 0), 1);
         EXPECT_EQ(g.store.GetInt("RoleId", 0), c.owned ? 1 : kGiftRole);
-        EXPECT_EQ(Game::Shown(d.labelGetNewRole), !c.owned);
+        EXPECT_EQ(CardGame::Shown(d.labelGetNewRole), !c.owned);
         EXPECT_EQ(g.Count("Role RoleId Use"), c.owned ? 0 : 1);
 
         // During the opening continue and back do nothing; the sequence reveals the gift.
@@ -482,9 +482,9 @@ TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
         ASSERT_TRUE(dialog);
         g.Seconds(1.3f);
         EXPECT_TRUE(stage.fake->fx1->activeSelf());
-        EXPECT_FALSE(Game::Shown(d.cardObj));
+        EXPECT_FALSE(CardGame::Shown(d.cardObj));
         g.Seconds(0.5f);
-        EXPECT_TRUE(Game::Shown(d.cardObj));
+        EXPECT_TRUE(CardGame::Shown(d.cardObj));
         EXPECT_TRUE(stage.fake->fx->activeSelf());
         if (c.owned) {
             EXPECT_EQ(d.moneyItem->coin_base_num, d.moneyNum);
@@ -497,8 +497,8 @@ TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
         g.Seconds(0.8f);
         EXPECT_FALSE(d.isAdDone);
         EXPECT_FALSE(stage.fake->fx->activeSelf());
-        ASSERT_TRUE(Game::Shown(d.buttonContinue));
-        EXPECT_FALSE(Game::Shown(d.buttonNo));  // the no button never follows an opened gift
+        ASSERT_TRUE(CardGame::Shown(d.buttonContinue));
+        EXPECT_FALSE(CardGame::Shown(d.buttonNo));  // the no button never follows an opened gift
 
         d.buttonContinue->GetComponent<engine::UIBoxCollider>()->NotifyClick();
         g.game.Tick(30);

@@ -26,7 +26,7 @@ struct Recorder {
     }
 };
 
-struct Case {
+struct StateCase {
     const char* name;
     std::function<void(UiTestScene&, ControlStateController&)> script;
     State state;
@@ -36,7 +36,7 @@ struct Case {
 };
 
 // Frames: a tween of 0.2 s ends in the 4th to 5th frame after it starts; 8 frames are plenty.
-const std::vector<Case> kCases = {
+const std::vector<StateCase> kCases = {
     {"bring-in ends Active",
      [](UiTestScene& s, ControlStateController& c) {
          c.BringIn();
@@ -112,7 +112,7 @@ const std::vector<Case> kCases = {
 };
 
 TEST(ControlStateController, Transitions) {
-    for (const Case& c : kCases) {
+    for (const StateCase& c : kCases) {
         SCOPED_TRACE(c.name);
         UiTestScene s;
         ControlStateController* ctrl = s.Element("Element");

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kFps = 60;
+constexpr int kResultFps = 60;
 
 // The shipped tables with a level pay of 40 coins on levels 1 mod 4.
 class Tables {
@@ -86,7 +86,7 @@ struct Won {
         }
         return n;
     }
-    void Seconds(float s) { game.Tick(static_cast<int>(s * kFps + 0.5f)); }
+    void Seconds(float s) { game.Tick(static_cast<int>(s * kResultFps + 0.5f)); }
     static void Click(const engine::Ref<engine::GameObject>& button) {
         button->GetComponent<engine::UIBoxCollider>()->NotifyClick();
     }

@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr int kFps = 60;
+constexpr int kRunFps = 60;
 
 // The booted game on the start menu, with a scripted host and the curtain in place.
-struct Game {
-    explicit Game(int level = 2) : game(test::GameHarnessDef().Store(&store).Host(&host)) {
+struct RunGame {
+    explicit RunGame(int level = 2) : game(test::GameHarnessDef().Store(&store).Host(&host)) {
         store.SetInt("IsFirst", 1);
         store.SetInt("RoleId", 1);
         store.SetInt("Level", level);
@@ -49,13 +49,13 @@ struct Game {
         }
         host.Clear();
     }
-    ~Game() { engine::Lifecycle::Reset(); }
+    ~RunGame() { engine::Lifecycle::Reset(); }
 
     static ShellManager& Shell() { return *ShellManager::Instance; }
     static GameManager& Manager() { return *GameManager::Instance; }
     static AudioManager& Audio() { return *AudioManager::Instance; }
     bool In(E_MenuType type) const { return Shell().activeMenu.Get() == Shell().GetMenu(type); }
-    void Seconds(float s) { game.Tick(static_cast<int>(s * kFps + 0.5f)); }
+    void Seconds(float s) { game.Tick(static_cast<int>(s * kRunFps + 0.5f)); }
     void VideoReady(bool ready) { host.SetResult("internalIsVideoAdsReady", ready); }
     void Back() {
         engine::Input::BackKeyDown();
@@ -88,7 +88,7 @@ struct Game {
 };
 
 DialogLose* ShowLose(
-    Game& g, std::function<void()> action = [] {}) {
+    RunGame& g, std::function<void()> action = [] {}) {
     g.Shell()._action = std::move(action);
     g.Shell().ShowDialogLose();
     return BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogLose>();
@@ -102,7 +102,7 @@ TEST(DialogLose, ShowsTheFailedRunsProgressTruncated) {
     for (const Case& c : {Case{0.379, "BEST: [0bff00]37%[-]"}, Case{0.0, "BEST: [0bff00]0%[-]"},
                           Case{0.999, "BEST: [0bff00]99%[-]"}, Case{1.0, "BEST: [0bff00]100%[-]"}}) {
         SCOPED_TRACE(c.text);
-        Game g;
+        RunGame g;
         g.Manager().player->follower->SetPercent(c.progress);
         DialogLose* lose = ShowLose(g);
         ASSERT_NE(lose, nullptr);
@@ -111,7 +111,7 @@ TEST(DialogLose, ShowsTheFailedRunsProgressTruncated) {
 }
 
 TEST(DialogLose, TheVideoOfferDrainsAndExpires) {
-    Game g;
+    RunGame g;
     g.VideoReady(true);
     g.Manager().adTime = 10.0f;
     DialogLose* lose = ShowLose(g);
@@ -142,7 +142,7 @@ TEST(DialogLose, TheVideoOfferDrainsAndExpires) {
 }
 
 TEST(DialogLose, WithoutAVideoOnlyTheRetryButtonShows) {
-    Game g;
+    RunGame g;
     g.VideoReady(false);
     DialogLose* lose = ShowLose(g);
     EXPECT_FALSE(lose->buttonAd->activeSelf());
@@ -160,14 +160,14 @@ TEST(DialogLose, AWatchedVideoContinuesTheRun) {
     for (const Case& c : {Case{2, "analytics: Level level_continue0 2"},
                           Case{73, "analytics: Level level_continue1 73"}, Case{500, nullptr}}) {
         SCOPED_TRACE(c.level);
-        Game g(c.level);
+        RunGame g(c.level);
         g.VideoReady(true);
         g.StartRun();
         int resets = 0;
         DialogLose* lose = ShowLose(g, [&resets] { ++resets; });
         engine::Ref<engine::GameObject> obj(&lose->gameObject());
         g.Seconds(0.5f);
-        Game::Click(*lose, "RetryAction");
+        RunGame::Click(*lose, "RetryAction");
         EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 1);
         EXPECT_TRUE(g.Logged("analytics: AdCount videoAdsRetry show"));
         EXPECT_EQ(resets, 0);  // nothing until the video is watched
@@ -193,13 +193,13 @@ TEST(DialogLose, DecliningSkipsOnlyASnowLevel) {
     };
     for (const Case& c : {Case{4, 5}, Case{2, 2}, Case{8, 9}}) {
         SCOPED_TRACE(c.level);
-        Game g(c.level);
+        RunGame g(c.level);
         g.VideoReady(false);
         g.StartRun();
         DialogLose* lose = ShowLose(g);
         engine::Ref<engine::GameObject> obj(&lose->gameObject());
         g.Seconds(0.5f);
-        Game::Click(*lose, "CloseAction");
+        RunGame::Click(*lose, "CloseAction");
         g.Back();  // a second decline during the curtain changes nothing
         g.Seconds(1.0f);
         EXPECT_TRUE(g.In(E_MenuType::StartMenu));
@@ -209,7 +209,7 @@ TEST(DialogLose, DecliningSkipsOnlyASnowLevel) {
 }
 
 TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
-    Game g;
+    RunGame g;
     g.StartRun();
     g.Audio().PlaySound(SoundIds::Game_slide);
     g.Audio().PlaySound(SoundIds::Game_run);
@@ -230,7 +230,7 @@ TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
     g.Seconds(0.5f);
     EXPECT_EQ(pause->controller->State(), ControlStateController::ControlState::Active);
     const int passed = g.Manager().player->passedDoor;
-    Game::Click(*pause, "CloseAction");
+    RunGame::Click(*pause, "CloseAction");
     g.Back();  // the back key during the dismiss does not resume twice
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
@@ -244,7 +244,7 @@ TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
 }
 
 TEST(DialogPause, ASnowLevelReadsCoinRush) {
-    Game g(4);
+    RunGame g(4);
     g.StartRun();
     g.Shell().ShowDialogPause({});
     auto* pause = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogPause>();
@@ -252,7 +252,7 @@ TEST(DialogPause, ASnowLevelReadsCoinRush) {
 }
 
 TEST(DialogPause, QuittingAsksFirstThenLeavesTheLevelUnchanged) {
-    Game g;
+    RunGame g;
     g.StartRun();
     g.Seconds(1.0f);
     g.Audio().PlaySound(SoundIds::Bgm1);
@@ -262,24 +262,24 @@ TEST(DialogPause, QuittingAsksFirstThenLeavesTheLevelUnchanged) {
     g.Seconds(0.5f);
 
     // The back key on the question closes the question only.
-    Game::Click(*pause, "BackAction");
-    EXPECT_EQ(Game::Top(), "DialogQuitGame(Clone)");
+    RunGame::Click(*pause, "BackAction");
+    EXPECT_EQ(RunGame::Top(), "DialogQuitGame(Clone)");
     g.Back();
     g.Seconds(0.5f);
-    EXPECT_EQ(Game::Top(), "DialogPause(Clone)");
+    EXPECT_EQ(RunGame::Top(), "DialogPause(Clone)");
     EXPECT_EQ(engine::Time::timeScale, DialogPause::kPausedTimeScale);
 
-    Game::Click(*pause, "BackAction");
+    RunGame::Click(*pause, "BackAction");
     auto* question = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->type, E_QuertyType::QuitGame);
     g.Seconds(0.5f);
-    Game::Click(*question, "YesAction");
+    RunGame::Click(*question, "YesAction");
     g.Seconds(1.0f);
     EXPECT_TRUE(g.In(E_MenuType::StartMenu));
     EXPECT_EQ(g.Manager().State(), GameManager::E_State::UI);
     EXPECT_FALSE(pauseObj);
-    EXPECT_EQ(Game::Top(), "none");
+    EXPECT_EQ(RunGame::Top(), "none");
     EXPECT_EQ(g.StoredLevel(), 2);
     EXPECT_FALSE(g.Audio().isPlaying(SoundIds::Bgm1));
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
@@ -309,47 +309,47 @@ TEST(DialogQuery, EachTypeAnswersYesAndNo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Game g;
+        RunGame g;
         engine::Lifecycle::Reset();
         c.open(g.Shell());
         auto* query = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
         ASSERT_NE(query, nullptr);
         g.Seconds(0.5f);
-        Game::Click(*query, c.button);
-        Game::Click(*query, c.button);  // a second tap during the dismiss answers nothing more
+        RunGame::Click(*query, c.button);
+        RunGame::Click(*query, c.button);  // a second tap during the dismiss answers nothing more
         g.Seconds(0.5f);
         EXPECT_EQ(g.host.CallCount("internalRating"), c.ratings);
-        EXPECT_EQ(Game::Top(), c.top);
+        EXPECT_EQ(RunGame::Top(), c.top);
         EXPECT_EQ(engine::Lifecycle::quitRequested(), c.quits);
         EXPECT_TRUE(g.In(E_MenuType::StartMenu));
     }
 }
 
 TEST(DialogQuery, BackOnTheLikeQuestionOpensTheThanksNote) {
-    Game g;
+    RunGame g;
     g.Shell().ShowDialogLikeGame();
     g.Seconds(0.5f);
     g.Back();
     g.Seconds(0.5f);
-    EXPECT_EQ(Game::Top(), "DialogThanks(Clone)");
+    EXPECT_EQ(RunGame::Top(), "DialogThanks(Clone)");
     g.Back();
     g.Seconds(0.5f);
-    EXPECT_EQ(Game::Top(), "none");
+    EXPECT_EQ(RunGame::Top(), "none");
 }
 
 TEST(DialogQuery, TheQuitQuestionRunsItsActionBeforeClosing) {
-    Game g;
+    RunGame g;
     int yes = 0;
     g.Shell().ShowDialogQuitGame([&yes] { ++yes; });
     auto* query = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
     g.Seconds(0.5f);
-    Game::Click(*query, "NoAction");
+    RunGame::Click(*query, "NoAction");
     g.Seconds(0.5f);
     EXPECT_EQ(yes, 0);
     g.Shell().ShowDialogQuitGame([&yes] { ++yes; });
     query = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogQuery>();
     g.Seconds(0.5f);
-    Game::Click(*query, "YesAction");
+    RunGame::Click(*query, "YesAction");
     EXPECT_EQ(yes, 1);
 }
 

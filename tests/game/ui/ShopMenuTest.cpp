@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFps = 60;
+constexpr int kShopFps = 60;
 
 struct Shop {
     // A booted game whose save owns roles 1..owned (and `extra`), with `role` selected and `money` coins.
@@ -64,7 +64,7 @@ struct Shop {
     }
     int Save(const std::string& key) { return store.GetInt(key, -1); }
     int Events(const char* text) const { return game.log().Count(text); }
-    void Seconds(float s) { game.Tick(static_cast<int>(s * kFps + 0.5f)); }
+    void Seconds(float s) { game.Tick(static_cast<int>(s * kShopFps + 0.5f)); }
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     engine::ScriptedHost host;
@@ -152,7 +152,7 @@ TEST(ShopMenu, ThreeCandidatesRunTheHighlightThenSelectTheDraw) {
     EXPECT_EQ(s.Events("analytics: UI Button_Click UnlockRandom"), 1);
 
     std::vector<int> steps{s.Framed().at(0)};
-    for (int frame = 0; frame < 3 * kFps && s.Menu().isRandom; ++frame) {
+    for (int frame = 0; frame < 3 * kShopFps && s.Menu().isRandom; ++frame) {
         s.game.Tick(1);
         const std::vector<int> framed = s.Framed();
         ASSERT_EQ(framed.size(), 1u);

@@ -43,14 +43,6 @@ constexpr float kThumbSpeed = 2.5f;
 // The frame of the headless game clock.
 constexpr float kFrameDt = 1.0f / 60.0f;
 
-float ScreenWidth() {
-    return static_cast<float>(std::max(1, engine::Screen::width()));
-}
-
-float ScreenHeight() {
-    return static_cast<float>(std::max(1, engine::Screen::height()));
-}
-
 }  // namespace
 
 Monkey::Monkey(uint32_t seed, int64_t events) : m_Rng(seed), m_Seed(seed), m_Events(events) {}
@@ -64,11 +56,12 @@ int Monkey::UniformInt(int lo, int hi) {
 }
 
 glm::vec2 Monkey::Clamp(glm::vec2 p) const {
-    return {std::clamp(p.x, 0.0f, ScreenWidth() - 1.0f), std::clamp(p.y, 0.0f, ScreenHeight() - 1.0f)};
+    return {std::clamp(p.x, 0.0f, ui::ScreenWidth() - 1.0f),
+            std::clamp(p.y, 0.0f, ui::ScreenHeight() - 1.0f)};
 }
 
 glm::vec2 Monkey::RandomPoint() {
-    return {Uniform(0.0f, ScreenWidth() - 1.0f), Uniform(0.0f, ScreenHeight() - 1.0f)};
+    return {Uniform(0.0f, ui::ScreenWidth() - 1.0f), Uniform(0.0f, ui::ScreenHeight() - 1.0f)};
 }
 
 std::optional<glm::vec2> Monkey::PickButton() {
@@ -80,7 +73,7 @@ std::optional<glm::vec2> Monkey::PickButton() {
             continue;
         }
         if (const std::optional<glm::vec2> at = ui::TapPoint(*button)) {
-            if (at->x >= 0.0f && at->y >= 0.0f && at->x < ScreenWidth() && at->y < ScreenHeight()) {
+            if (at->x >= 0.0f && at->y >= 0.0f && at->x < ui::ScreenWidth() && at->y < ui::ScreenHeight()) {
                 centres.push_back(*at);
             }
         }
@@ -119,10 +112,10 @@ void Monkey::PlanDrag() {
         for (int m = 0; m < moves; ++m) {
             glm::vec2 next = at + velocity * (kFrameDt / static_cast<float>(moves));
             // A thumb meets the edge and comes back.
-            if (next.x < 0.0f || next.x >= ScreenWidth()) {
+            if (next.x < 0.0f || next.x >= ui::ScreenWidth()) {
                 velocity.x = -velocity.x;
             }
-            if (next.y < 0.0f || next.y >= ScreenHeight()) {
+            if (next.y < 0.0f || next.y >= ui::ScreenHeight()) {
                 velocity.y = -velocity.y;
             }
             at = Clamp(next);
@@ -178,7 +171,7 @@ void Monkey::PlanSteer() {
 
 Monkey::Frame Monkey::SteerFrame() {
     --m_SteerFrames;
-    const glm::vec2 home{0.5f * ScreenWidth(), 0.75f * ScreenHeight()};
+    const glm::vec2 home{0.5f * ui::ScreenWidth(), 0.75f * ui::ScreenHeight()};
     GameManager* game = GameManager::Instance;
     Player* player = game != nullptr ? game->player.Get() : nullptr;
     const AnimatorController* pose = player != nullptr ? player->animatorController.Get() : nullptr;
@@ -201,9 +194,9 @@ Monkey::Frame Monkey::SteerFrame() {
     }
     const float gap = target - pose->ratio;
     const float perPixel = kFrameDt * std::max(pose->speed, 1e-4f);
-    const float limit = kThumbSpeed * ScreenWidth() * kFrameDt;
+    const float limit = kThumbSpeed * ui::ScreenWidth() * kFrameDt;
     const float x = m_Last.x + std::clamp(gap / perPixel, -limit, limit);
-    if (x < 0.05f * ScreenWidth() || x > 0.95f * ScreenWidth()) {
+    if (x < 0.05f * ui::ScreenWidth() || x > 0.95f * ui::ScreenWidth()) {
         return {{Event::Kind::Up, m_Last}};  // off the edge: lift, and put the thumb down again next frame
     }
     return {{Event::Kind::Move, {x, m_Last.y}}};

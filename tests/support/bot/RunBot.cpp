@@ -77,14 +77,6 @@ AnimatorController* Pose() {
     return player != nullptr ? player->animatorController.Get() : nullptr;
 }
 
-float ScreenWidth() {
-    return static_cast<float>(std::max(1, engine::Screen::width()));
-}
-
-float ScreenHeight() {
-    return static_cast<float>(std::max(1, engine::Screen::height()));
-}
-
 }  // namespace
 
 std::string RunBot::LevelResult::ToJson() const {
@@ -238,14 +230,14 @@ void RunBot::Steer(float target) {
     }
     // Pixels that would close the gap this frame, limited to what a thumb covers in a frame.
     const float perPixel = dt * std::max(pose->speed, 1e-4f);
-    const float limit = kThumbSpeed * ScreenWidth() * dt;
+    const float limit = kThumbSpeed * ui::ScreenWidth() * dt;
     const float dx = std::clamp(gap / perPixel, -limit, limit);
     const float nextX = m_Touch.x + dx;
-    if (!m_Touching || nextX < 0.05f * ScreenWidth() || nextX > 0.95f * ScreenWidth()) {
+    if (!m_Touching || nextX < 0.05f * ui::ScreenWidth() || nextX > 0.95f * ui::ScreenWidth()) {
         // Off the edge: lift the thumb and put it down again in the middle (a press on the HUD's free
         // screen changes nothing).
         Lift();
-        m_Touch = {0.5f * ScreenWidth(), 0.75f * ScreenHeight()};
+        m_Touch = {0.5f * ui::ScreenWidth(), 0.75f * ui::ScreenHeight()};
         engine::Input::PointerDown(m_Touch);
         m_Touching = true;
         return;
@@ -279,7 +271,7 @@ void RunBot::BeforeFrame() {
                 m_Current.spent = m_Spent;
                 m_Unlocks = m_Spent = 0;
                 m_Bought = false;
-                m_Touch = {0.5f * ScreenWidth(), 0.75f * ScreenHeight()};
+                m_Touch = {0.5f * ui::ScreenWidth(), 0.75f * ui::ScreenHeight()};
                 engine::Input::PointerDown(m_Touch);
                 m_Tapping = true;
                 m_Phase = Phase::Run;
@@ -323,7 +315,7 @@ void RunBot::BeforeFrame() {
                 GameManager* manager = Manager();
                 if (manager != nullptr && manager->isRetry && ui::TopDialog() == nullptr &&
                     engine::Time::time() - m_PhaseTime >= kMenuPause) {
-                    Tap({0.5f * ScreenWidth(), 0.75f * ScreenHeight()});
+                    Tap({0.5f * ui::ScreenWidth(), 0.75f * ui::ScreenHeight()});
                     ++m_Current.continues;
                     m_Phase = Phase::Run;
                     m_PhaseTime = engine::Time::time();

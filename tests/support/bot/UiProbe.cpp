@@ -1,9 +1,11 @@
 #include "tests/support/bot/UiProbe.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
@@ -60,6 +62,14 @@ std::optional<glm::vec2> TapPoint(const engine::UIBoxCollider& button) {
         return std::nullopt;
     }
     return root->UIToScreen(widget->rootRect().center());
+}
+
+float ScreenWidth() {
+    return static_cast<float>(std::max(1, engine::Screen::width()));
+}
+
+float ScreenHeight() {
+    return static_cast<float>(std::max(1, engine::Screen::height()));
 }
 
 }  // namespace test::ui

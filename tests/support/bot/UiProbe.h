@@ -24,4 +24,8 @@ engine::UIBoxCollider* FindButton(std::string_view name, const engine::GameObjec
 // The screen pixel at the centre of the button's widget; nothing when it is not under a UI root.
 std::optional<glm::vec2> TapPoint(const engine::UIBoxCollider& button);
 
+// The screen's size in pixels, at least 1 each way.
+float ScreenWidth();
+float ScreenHeight();
+
 }  // namespace test::ui

@@ -12,14 +12,18 @@ if(CONTOUR_WERROR)
 endif()
 if(CONTOUR_SANITIZE)
   # -O1 keeps the sanitizer build's stacks readable while making it several times faster than -O0.
-  # UndefinedBehaviorSanitizer adds about a third to this build's compile time, so it is an option of
-  # its own (off in the presets, which CI runs on small machines).
+  # UndefinedBehaviorSanitizer is an option of its own (on in the debug preset, which CI runs).
   set(sanitizers address)
   if(CONTOUR_UBSAN)
     set(sanitizers address,undefined)
   endif()
-  target_compile_options(contour_options INTERFACE -fsanitize=${sanitizers} -fno-omit-frame-pointer
-    $<$<BOOL:${CONTOUR_UBSAN}>:-fno-sanitize-recover=undefined> -O1)
+  target_compile_options(contour_options INTERFACE -fsanitize=${sanitizers} -fno-omit-frame-pointer -O1)
+  if(CONTOUR_UBSAN)
+    # Left out: the null and alignment checks, which alone double the build's compile time with GCC; a
+    # null dereference still stops the run under AddressSanitizer.
+    target_compile_options(contour_options INTERFACE -fno-sanitize-recover=undefined
+      -fno-sanitize=alignment,null)
+  endif()
   target_link_options(contour_options INTERFACE -fsanitize=${sanitizers})
 endif()
 target_compile_definitions(contour_options INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)

@@ -6,6 +6,7 @@
 
 #include "apps/common/GameBoot.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/UIFont.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
 
@@ -18,6 +19,7 @@ inline GameBootDef BootDef(engine::PreferenceStore& store, const char* quality =
     def.store = &store;
     def.tablesDir = CONTOUR_BENCH_CONTENT_DIR;
     def.layoutsDir = std::filesystem::path(CONTOUR_BENCH_CONTENT_DIR).parent_path() / "paragraphs";
+    def.fontsDir = engine::UIFont::kDesktopDirectory;
     def.quality = quality;
     return def;
 }

@@ -4,8 +4,10 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UIFont.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/platform/QualityManager.h"
@@ -18,6 +20,7 @@ constexpr float kDt = 1.0f / 60.0f;
 void BM_CoinFlight(benchmark::State& state) {
     engine::Time::Reset();
     QualityManager::Force(Quality::High);
+    engine::Resources::MountFiles("fonts/", engine::UIFont::kDesktopDirectory);  // labels in DejaVu
     engine::Scene scene;
     engine::GameObject* counter = scene.CreateObject("moneyItem");
     counter->transform().localPosition = glm::vec3(220.0f, 560.0f, 0.0f);

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIBatcher.h"
+#include "engine/ui/UIFont.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIRoot.h"
@@ -29,6 +31,7 @@ struct MenuScene {
 
     MenuScene() {
         engine::Screen::SetSize(720, 1280);
+        engine::Resources::MountFiles("fonts/", engine::UIFont::kDesktopDirectory);  // labels in DejaVu
         engine::GameObject* rootObject = scene.CreateObject("UI Root");
         root = rootObject->AddComponent<engine::UIRoot>();
         // A header, a scrolling list of 12 rows (clipped) and a dialog on top.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks of the phone project that need no Android SDK: its XML parses and its resource references
 resolve, its Gradle scripts are balanced and carry the versions the docs name, the assets are the ten
-tables and the layouts, and the host methods and natives agree between the Java activity and
-engine/host/AndroidHost.cpp. Prints what it checked; exits 1 with every problem found."""
+tables and the layouts, the asset folders Gradle packs are the ones the phone's boot mounts (the UI fonts
+included: the files Gradle copies are the ones the engine loads), and the host methods and natives agree
+between the Java activity and engine/host/AndroidHost.cpp. Prints what it checked; exits 1 with every problem found."""
 
 import pathlib
 import re
@@ -14,6 +15,9 @@ ANDROID = ROOT / "android"
 MAIN = ANDROID / "app" / "src" / "main"
 ACTIVITY = MAIN / "java" / "app" / "contourrun" / "game" / "ContourActivity.java"
 HOST_CPP = ROOT / "engine" / "host" / "AndroidHost.cpp"
+ANDROID_MAIN = MAIN / "cpp" / "AndroidMain.cpp"
+GAME_BOOT = ROOT / "apps" / "common" / "GameBoot.cpp"
+UI_FONT_H = ROOT / "engine" / "ui" / "UIFont.h"
 NS = "{http://schemas.android.com/apk/res/android}"
 TABLES = {"Box", "Card", "Element", "Gift", "Global", "Level", "Paragraph", "Probability", "Role", "Slope"}
 
@@ -170,6 +174,73 @@ def check_assets():
     return len(tables), len(layouts)
 
 
+def gradle_copies(app):
+    """The contourAssets task's from(...) { include ...; into '...' } blocks: {folder: (source, include)}."""
+    task = re.search(r"tasks\.register\('contourAssets', Sync\) \{(.*?)\n\}", app, re.S)
+    if not task:
+        problem("android/app/build.gradle: no contourAssets Sync task")
+        return {}
+    copies = {}
+    for source, body in re.findall(r"from\(([^)]*)\) \{(.*?)\}", task.group(1), re.S):
+        into = re.search(r"into '([^']+)'", body)
+        include = re.search(r"include (.+)", body)
+        if into and include:
+            copies[into.group(1)] = (source.strip(), include.group(1).strip())
+    return copies
+
+
+def check_asset_mounts():
+    """The folders AndroidMain.cpp gives the boot are the ones Gradle fills, and the fonts agree by name."""
+    app = (ANDROID / "app" / "build.gradle").read_text()
+    copies = gradle_copies(app)
+    main_cpp = ANDROID_MAIN.read_text()
+    boot = GAME_BOOT.read_text()
+    # GameBoot mounts each folder field under a prefix; AndroidMain sets the field to an asset folder.
+    mounts = dict((field, prefix) for prefix, field in
+                  re.findall(r'Resources::Mount(?:Text|Files)\("([^"]+)", def\.(\w+)', boot))
+    folders = dict(re.findall(r'def\.(\w+Dir) = "([^"]+)";', main_cpp))
+    for field in ("tablesDir", "layoutsDir", "fontsDir"):
+        if field not in mounts:
+            problem(f"GameBoot.cpp: def.{field} is not mounted")
+        if field not in folders:
+            problem(f"AndroidMain.cpp: def.{field} is not set to an asset folder")
+        elif folders[field] not in copies:
+            problem(f"AndroidMain.cpp: def.{field} = \"{folders[field]}\" but build.gradle packs no assets/{folders[field]}")
+
+    # The fonts: the two assets UIFont loads are the two files Gradle copies into the folder mounted as
+    # their prefix, and Gradle's default source folder is the desktop's, where they are installed here.
+    header = UI_FONT_H.read_text()
+    assets = re.findall(r'k(?:Regular|Bold)Asset = "([^"]+)"', header)
+    desktop = re.search(r'kDesktopDirectory = "([^"]+)"', header)
+    listed = re.search(r"def uiFonts = \[([^\]]*)\]", app)
+    default_dir = re.search(r"project\.findProperty\('contour\.fonts'\)[^\n]*\?: '([^']+)'\)", app)
+    if len(assets) != 2 or not desktop or not listed or not default_dir:
+        problem("UIFont.h or build.gradle: the font assets, the desktop folder, uiFonts or the default "
+                "contour.fonts folder not found")
+        return 0
+    gradle_fonts = re.findall(r"'([^']+)'", listed.group(1))
+    font_folder = folders.get("fontsDir", "")
+    prefix = mounts.get("fontsDir", "")
+    copy = copies.get(font_folder)
+    if copy is None or copy[1] != "uiFonts":
+        problem(f"build.gradle: assets/{font_folder} is not filled with uiFonts")
+    for asset in assets:
+        if not asset.startswith(prefix):
+            problem(f"UIFont.h: asset {asset} is not under the \"{prefix}\" mount")
+    wanted = sorted(a[len(prefix):] for a in assets)
+    if sorted(gradle_fonts) != wanted:
+        problem(f"build.gradle copies the fonts {sorted(gradle_fonts)}, the game loads {wanted}")
+    if default_dir.group(1) != desktop.group(1):
+        problem(f"build.gradle copies fonts from {default_dir.group(1)}, the desktop mounts {desktop.group(1)}")
+    for name in gradle_fonts:
+        f = pathlib.Path(default_dir.group(1)) / name
+        if not f.is_file():
+            problem(f"{f} is missing (install fonts-dejavu-core): Gradle would pack no {name}")
+        elif f.read_bytes()[:4] not in (b"\x00\x01\x00\x00", b"true", b"OTTO"):
+            problem(f"{f} is not a TrueType font")
+    return len(gradle_fonts)
+
+
 JAVA_TYPES = {"void": "V", "boolean": "Z", "int": "I", "long": "J", "String": "Ljava/lang/String;"}
 
 
@@ -205,10 +276,13 @@ def main():
     xml_files = check_xml()
     gradle_files = check_gradle()
     tables, layouts = check_assets()
+    fonts = check_asset_mounts()
     methods, natives = check_bridge()
     print(f"xml: {xml_files} files parsed, resource references resolved, manifest entries present")
     print(f"gradle: {gradle_files} scripts: brackets balanced and strings closed (not parsed as Groovy); versions as documented")
     print(f"assets: {tables} tables, {layouts} layouts")
+    print(f"asset folders: the tables, layouts and fonts Gradle packs are the folders the phone's boot mounts; "
+          f"{fonts} fonts copied as the engine names them, from the desktop's font folder")
     print(f"bridge: {methods} host methods and {natives} natives agree between ContourActivity.java and AndroidHost.cpp")
     for p in problems:
         print(f"PROBLEM: {p}", file=sys.stderr)

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "engine/ui/UIFont.h"
+
 namespace {
 
 // The content folder: shipped beside the binary, or the source tree's in a development build.
@@ -60,4 +62,13 @@ std::filesystem::path ResolveTablesDir(const std::string& given) {
 
 std::filesystem::path ResolveLayoutsDir() {
     return ShippedContentDir() / "paragraphs";
+}
+
+std::filesystem::path ResolveFontsDir() {
+    const std::filesystem::path shipped = ShippedContentDir() / "fonts";
+    std::error_code ec;
+    if (std::filesystem::is_directory(shipped, ec)) {
+        return shipped;
+    }
+    return engine::UIFont::kDesktopDirectory;
 }

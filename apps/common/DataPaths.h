@@ -1,4 +1,4 @@
-// DataPaths: where the save and the tables are found.
+// DataPaths: where the save, the tables, the layouts and the fonts are found.
 #pragma once
 
 #include <filesystem>
@@ -13,3 +13,6 @@ std::filesystem::path SavePath(const std::filesystem::path& dataDir);
 std::filesystem::path ResolveTablesDir(const std::string& given);
 // The folder of the paragraph layouts shipped with the game.
 std::filesystem::path ResolveLayoutsDir();
+// The folder mounted as "fonts/": fonts shipped beside the binary (content/fonts) when there are any,
+// else the folder the desktop's fonts-dejavu-core package installs the UI fonts to.
+std::filesystem::path ResolveFontsDir();

@@ -23,6 +23,7 @@ GameBoot::GameBoot(const GameBootDef& def) {
     LocalDataManager::Bind(def.store);
     engine::Resources::MountText("data/", def.tablesDir, ".csv");
     engine::Resources::MountText("layouts/", def.layoutsDir, ".json");
+    engine::Resources::MountFiles("fonts/", def.fontsDir);
     engine::Time::Reset();
     engine::Random::InitState(def.seed);
     if (def.quality != nullptr) {

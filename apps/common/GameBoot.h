@@ -1,5 +1,5 @@
 // GameBoot: brings the game up in a process and takes it down again, in one place for the game, the
-// level inspector and the test harness: the save bound, text assets mounted, clocks and seed set,
+// level inspector and the test harness: the save bound, text and font assets mounted, clocks and seed set,
 // sound opened, templates registered, the scene made with its physics world and laid out.
 #pragma once
 
@@ -23,8 +23,9 @@ struct GameBootDef {
     engine::PreferenceStore* store = nullptr;  // the save; the boot does not own it
     std::filesystem::path tablesDir;
     std::filesystem::path layoutsDir;
-    std::filesystem::path dataDir;  // where the game writes files (screenshots); may be empty
-    engine::Host* host = nullptr;   // null: no host activity
+    std::filesystem::path fontsDir;  // mounted as "fonts/" (the UI fonts' .ttf files)
+    std::filesystem::path dataDir;   // where the game writes files (screenshots); may be empty
+    engine::Host* host = nullptr;    // null: no host activity
     uint32_t seed = 1;
     const char* quality = nullptr;  // forced tier name; null: detect the device's
     bool audioDevice = false;       // open a real audio device (falls back to silence)

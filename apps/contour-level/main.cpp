@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         def.store = &*store;
         def.tablesDir = ResolveTablesDir({});
         def.layoutsDir = ResolveLayoutsDir();
+        def.fontsDir = ResolveFontsDir();
         def.dataDir = dataDir;
         def.seed = seed;
         GameBoot game(def);

@@ -1,7 +1,7 @@
 #include "apps/contour/FrameStats.h"
 
 #include <LinearMath/btAlignedAllocator.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -173,8 +173,12 @@ void FrameStats::WriteSecond(const engine::Scene& scene, double endTime) {
     } else {
         fmt::format_to(std::back_inserter(line), ",\"allocsPerFrame\":null");
     }
-    fmt::format_to(std::back_inserter(line), ",\"liveObjects\":{},\"rssMB\":{:.1f}}}\n", scene.objectCount(),
-                   ResidentMegabytes());
+    const Memory memory = ReadMemory();
+    fmt::format_to(std::back_inserter(line),
+                   ",\"liveObjects\":{},\"rssMB\":{:.1f},\"rssAnonMB\":{:.1f},\"rssFileMB\":{:.1f},"
+                   "\"heapMB\":{:.1f},\"heapFreeMB\":{:.1f}}}\n",
+                   scene.objectCount(), memory.rssMB, memory.rssAnonMB, memory.rssFileMB, memory.heapMB,
+                   memory.heapFreeMB);
     std::fwrite(line.data(), 1, line.size(), m_File);
     std::fflush(m_File);
     ++m_Lines;
@@ -185,18 +189,29 @@ void FrameStats::WriteSecond(const engine::Scene& scene, double endTime) {
     m_SecondStart = endTime;
 }
 
-double FrameStats::ResidentMegabytes() {
-    // statm: total and resident size in pages.
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) {
-        return 0.0;
+FrameStats::Memory FrameStats::ReadMemory() {
+    constexpr double kMB = 1024.0 * 1024.0;
+    Memory memory;
+    // status: the resident set and its split, in kB. RssAnon is the process's own pages (heaps, the
+    // driver's buffers, stacks); RssFile is mapped files (code of the binary and the libraries).
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char row[256];
+        while (std::fgets(row, sizeof row, status) != nullptr) {
+            unsigned long kb = 0;
+            if (std::sscanf(row, "VmRSS: %lu", &kb) == 1) {
+                memory.rssMB = static_cast<double>(kb) * 1024.0 / kMB;
+            } else if (std::sscanf(row, "RssAnon: %lu", &kb) == 1) {
+                memory.rssAnonMB = static_cast<double>(kb) * 1024.0 / kMB;
+            } else if (std::sscanf(row, "RssFile: %lu", &kb) == 1) {
+                memory.rssFileMB = static_cast<double>(kb) * 1024.0 / kMB;
+            }
+        }
+        std::fclose(status);
     }
-    unsigned long total = 0;
-    unsigned long resident = 0;
-    const int read = std::fscanf(statm, "%lu %lu", &total, &resident);
-    std::fclose(statm);
-    if (read != 2) {
-        return 0.0;
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    // mallinfo2 covers every malloc arena: what is in use (small blocks plus blocks mapped on their
+    // own), and what is free but still held by the arenas.
+    const struct mallinfo2 heap = mallinfo2();
+    memory.heapMB = static_cast<double>(heap.uordblks + heap.hblkhd) / kMB;
+    memory.heapFreeMB = static_cast<double>(heap.fordblks) / kMB;
+    return memory;
 }

@@ -1,7 +1,7 @@
 // FrameStats: the writer behind `contour --stats FILE`. It turns on the frame profiler and, once per
 // second of game time, appends one JSON line to the file: the frames of that second, the median and
 // 99th percentile of each phase's milliseconds, the largest frame's draw calls, triangles and heap
-// allocations, the live objects and the resident memory.
+// allocations, the live objects and the memory: resident (anonymous and file-backed) and the heap's.
 #pragma once
 
 #include <array>
@@ -44,8 +44,17 @@ public:
 
 private:
     FrameStats() = default;
+    struct Memory {
+        double rssMB = 0.0;
+        double rssAnonMB = 0.0;
+        double rssFileMB = 0.0;
+        double heapMB = 0.0;
+        double heapFreeMB = 0.0;
+    };
+
     void WriteSecond(const engine::Scene& scene, double endTime);
-    static double ResidentMegabytes();
+    // Zeros where /proc cannot be read.
+    static Memory ReadMemory();
 
     static constexpr int kSeries = engine::FrameProfiler::kPhaseCount + 1;  // the phases, then the frame
     std::FILE* m_File = nullptr;

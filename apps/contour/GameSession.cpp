@@ -97,6 +97,7 @@ int RunGame(const GameOptions& options) {
     def.store = &*store;
     def.tablesDir = ResolveTablesDir(options.contentDir);
     def.layoutsDir = ResolveLayoutsDir();
+    def.fontsDir = ResolveFontsDir();
     def.dataDir = dataDir;
     def.seed = options.seedGiven
                    ? options.seed

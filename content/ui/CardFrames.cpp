@@ -107,6 +107,8 @@ std::vector<std::shared_ptr<engine::Texture>> CardFrames::Build() {
     frames.reserve(kCount);
     for (int i = 0; i < kCount; ++i) {
         frames.push_back(BuildFrame(i));
+        // Only drawn, never read back: once uploaded the GPU copy is enough.
+        frames.back()->keepPixels = false;
     }
     return frames;
 }

@@ -21,6 +21,7 @@ public:
     // Pixel size of every frame: the card item shows them at this size.
     static constexpr int kSize = 190;
 
+    // Every frame, each giving up its CPU copy once the GL renderer has uploaded it.
     static std::vector<std::shared_ptr<engine::Texture>> Build();
     // One frame, 0 (the back) to kCount - 1.
     static std::shared_ptr<engine::Texture> BuildFrame(int index);

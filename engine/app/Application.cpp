@@ -18,6 +18,7 @@
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -344,6 +345,11 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         {
             FrameProfiler::Scope presentScope(FrameProfiler::Phase::Present);
             Present();
+            if (Screen::drawing()) {
+                if (Renderer* renderer = Renderer::Of(scene)) {
+                    renderer->WaitFrameInFlight();
+                }
+            }
         }
         FrameProfiler::EndFrame();
         ++m_Frames;

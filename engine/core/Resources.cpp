@@ -1,6 +1,8 @@
 #include "engine/core/Resources.h"
 
+#include <SDL_error.h>
 #include <SDL_rwops.h>
+#include <fmt/format.h>
 
 #include <map>
 
@@ -21,6 +23,42 @@ struct ResourceState {
 ResourceState& Registry() {
     static ResourceState state;
     return state;
+}
+
+// Reads a whole file through SDL_RWops (APK assets on a phone) into `out`. A size the stream reports
+// up front must be met, so a read error mid-file is not taken for the end.
+template <class Bytes>
+bool ReadAssetFile(const std::string& file, Bytes& out, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error != nullptr) {
+            *error = std::move(why);
+        }
+        return false;
+    };
+    if (file.empty()) {
+        return fail("no mount holds the asset");
+    }
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (rw == nullptr) {
+        return fail(fmt::format("cannot open {}: {}", file, SDL_GetError()));
+    }
+    const Sint64 size = SDL_RWsize(rw);
+    if (size > 0) {
+        out.reserve(static_cast<size_t>(size));
+    }
+    unsigned char buffer[16384];
+    for (;;) {
+        const size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
+        if (n == 0) {
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    SDL_RWclose(rw);
+    if (size >= 0 && out.size() != static_cast<size_t>(size)) {
+        return fail(fmt::format("read {} of the {} bytes of {}", out.size(), size, file));
+    }
+    return true;
 }
 
 }  // namespace
@@ -62,7 +100,11 @@ void Resources::UnmountAll() {
     Registry().mounts.clear();
 }
 
-std::string Resources::TextLocation(std::string_view path) {
+void Resources::MountFiles(std::string prefix, std::filesystem::path directory) {
+    MountText(std::move(prefix), std::move(directory), std::string());
+}
+
+std::string Resources::Location(std::string_view path) {
     for (const TextMount& m : Registry().mounts) {
         if (path.starts_with(m.prefix)) {
             std::string rest(path.substr(m.prefix.size()));
@@ -77,25 +119,26 @@ std::string Resources::TextLocation(std::string_view path) {
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
-    const std::string file = TextLocation(path);
-    if (file.empty()) {
-        return std::nullopt;
-    }
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (rw == nullptr) {
-        return std::nullopt;
-    }
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
-        if (n == 0) {
-            break;
-        }
-        text.append(buffer, n);
+    if (!ReadAssetFile(Location(path), text, nullptr)) {
+        return std::nullopt;
     }
-    SDL_RWclose(rw);
     return text;
+}
+
+std::optional<std::vector<unsigned char>> Resources::LoadBytes(std::string_view path, std::string* error) {
+    const std::string file = Location(path);
+    if (file.empty()) {
+        if (error != nullptr) {
+            *error = fmt::format("no mount holds '{}'", path);
+        }
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes;
+    if (!ReadAssetFile(file, bytes, error)) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Resources: templates (prefabs) and text assets by path. Content registers a factory per path; the game
-// loads by path and instantiates, as it would on a packaged build. Text assets are read through
-// SDL_RWops, so the same call reads APK assets on a phone.
+// loads by path and instantiates, as it would on a packaged build. Text and binary assets are read
+// through SDL_RWops, so the same call reads APK assets on a phone.
 #pragma once
 
 #include <filesystem>
@@ -32,11 +32,18 @@ public:
 
     // Text assets: paths starting with `prefix` are files `<directory>/<rest><extension>`.
     static void MountText(std::string prefix, std::filesystem::path directory, std::string extension);
+    // Binary assets (fonts): paths starting with `prefix` are files `<directory>/<rest>`, the asset's
+    // name carrying its own extension ("fonts/DejaVuSans.ttf").
+    static void MountFiles(std::string prefix, std::filesystem::path directory);
     static void UnmountAll();
-    // The file a text path resolves to (for messages), or empty when no mount matches.
-    static std::string TextLocation(std::string_view path);
+    // The file an asset path resolves to (for messages), or empty when no mount matches.
+    static std::string Location(std::string_view path);
+    static std::string TextLocation(std::string_view path) { return Location(path); }
     // The text of an asset, or nothing when it cannot be read.
     static std::optional<std::string> LoadText(std::string_view path);
+    // The bytes of an asset, read whole and exactly (NULs included), or nothing with the reason.
+    static std::optional<std::vector<unsigned char>> LoadBytes(std::string_view path,
+                                                               std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The OpenGL ES 3.0 backend: lazily built programs, cached mesh buffers and textures, render targets, the
-// shadow map and one streamed vertex buffer that carries the merged batches of each pass.
+// shadow map and the stream buffers the merged batches of every pass are appended to. Nothing written in
+// a frame waits for draws already queued: streams and re-uploaded meshes get fresh storage.
 //
 // Every program gets this shared part before its body:
 //   vertex inputs a_Position (0), a_Normal (1), a_Color (2), a_Uv (3); varyings v_WorldPos, v_Normal,
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -30,6 +33,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/StreamBuffer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -40,6 +44,8 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
 constexpr GLsizei kStride = kFloatsPerVertex * sizeof(float);
 constexpr int kShadowUnit = 7;
 constexpr int kPruneEveryFrames = 120;
+// A frame number no frame has, not even the one before frame 0.
+constexpr int64_t kNeverDrawn = std::numeric_limits<int64_t>::min();
 
 const char* kVertexPrelude = R"(#version 300 es
 precision highp float;
@@ -146,6 +152,30 @@ void PushVertex(std::vector<float>& out, const glm::vec3& p, const glm::vec3& n,
     out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
 }
 
+// The same layout written straight into mapped buffer memory.
+float* WriteVertex(float* out, const glm::vec3& p, const glm::vec3& n, const glm::vec4& c,
+                   const glm::vec2& uv) {
+    const float v[kFloatsPerVertex] = {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+    std::memcpy(out, v, sizeof v);
+    return out + kFloatsPerVertex;
+}
+
+// FNV-1a over 64-bit words: tells a re-versioned mesh whose data did not change from a changed one.
+uint64_t HashWords(const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t h = 1469598103934665603ull;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < bytes; ++i) {
+        h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
 bool CompileStage(GLenum type, const std::string& source, const std::string& shaderName, GlHandle& out) {
     out = GlHandle::ShaderObject(type);
     const char* text = source.c_str();
@@ -201,15 +231,26 @@ struct GlesRenderer::Device {
     struct GpuMesh {
         GlHandle vao, vbo, ibo;
         uint64_t version = 0;
+        uint64_t hash = 0;
+        size_t vertexBytes = 0, indexBytes = 0;
         std::weak_ptr<const Mesh> owner;
     };
     struct GpuTexture {
         GlHandle texture;
         uint64_t version = 0;
+        GLint filter = -1, wrap = -1;  // sampler state last set on the texture
         std::weak_ptr<const Texture> owner;
     };
-    struct Target {
+    // A render texture's GL side: one surface, or two drawn in turn when it is drawn on frames back to
+    // back and sampled (see sampleLastFrame).
+    struct Surface {
         GlHandle fbo, colour, depth;
+        int64_t frame = kNeverDrawn;  // the last scene frame that drew into it
+    };
+    struct Target {
+        Surface surfaces[2];
+        int latest = 0;  // the surface drawn last
+        bool made = false;
         bool complete = false;
         std::weak_ptr<const Texture> owner;
     };
@@ -221,21 +262,37 @@ struct GlesRenderer::Device {
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     std::unordered_map<uint64_t, Target> targets;
-    GlHandle streamVao, streamVbo, streamIbo;
-    std::vector<float> streamVertices;
-    std::vector<uint32_t> streamIndices;
+    GlHandle streamVao;
+    std::optional<StreamBuffer> streamVertices, streamIndices;
     std::vector<uint32_t> batchFirstIndex;
+    bool streamWritten = true;  // false: this pass's merged batches could not be written
     std::vector<float> scratch;
     std::vector<uint8_t> pixelScratch;
     GlHandle skyVao, skyVbo;
     GlHandle white;
-    GlHandle shadowFbo, shadowMap, dummyShadow;
+    // Two shadow maps when the map of the frame before is sampled (see sampleLastFrame), else one.
+    struct ShadowSlot {
+        GlHandle fbo, map;
+        bool failed = false;
+        int64_t frame = kNeverDrawn;  // the scene frame that drew it
+        glm::mat4 matrix{1.0f};
+    };
+    ShadowSlot shadowSlots[2];
+    int shadowWrite = 0;
+    GLuint shadowSample = 0;
+    GlHandle dummyShadow;
     int shadowSize = 0;
-    // The end of the last frame's commands. A frame waits for the one before it to be drawn, so the
-    // driver never queues more than one: without a blocking swap (an off-screen surface, no vsync) a
-    // software rasteriser would otherwise buffer frame after frame in the process's memory.
+    // The ends of the last two frames' commands. Before a frame is submitted the one before the last
+    // must be drawn (the frame loop waits at present, BeginFrame otherwise), so the CPU runs at most one
+    // frame ahead: without a blocking swap (an off-screen surface, no vsync) a software rasteriser
+    // would otherwise buffer frame after frame in the process's memory.
     GLsync frameFence = nullptr;
+    GLsync previousFence = nullptr;
+    bool sampleLastFrame = false;
     int64_t frames = 0;
+    // The scene frame being drawn (Time::frameCount): "the frame before" means the scene's, so frames
+    // drawn far apart (headless shots) or twice in one frame never see an old picture.
+    int64_t sceneFrame = 0;
     uint64_t stamp = 0;
 
     // This pass.
@@ -257,11 +314,11 @@ struct GlesRenderer::Device {
         }
         ready = true;
         streamVao = GlHandle::VertexArray();
-        streamVbo = GlHandle::Buffer();
-        streamIbo = GlHandle::Buffer();
+        streamVertices.emplace();
+        streamIndices.emplace();
         glBindVertexArray(streamVao.get());
-        glBindBuffer(GL_ARRAY_BUFFER, streamVbo.get());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo.get());
+        glBindBuffer(GL_ARRAY_BUFFER, streamVertices->id());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices->id());
         SetupVertexLayout();
 
         skyVao = GlHandle::VertexArray();
@@ -359,6 +416,7 @@ struct GlesRenderer::Device {
             return &gm;
         }
         if (!gm.vao) {
+            gm = GpuMesh{};
             gm.vao = GlHandle::VertexArray();
             gm.vbo = GlHandle::Buffer();
             gm.ibo = GlHandle::Buffer();
@@ -376,13 +434,27 @@ struct GlesRenderer::Device {
             PushVertex(scratch, mesh.positions[i], mesh.normals[i], mesh.colors[i],
                        withUv ? mesh.uvs[i] : glm::vec2(0.0f));
         }
-        glBindVertexArray(gm.vao.get());
-        glBindBuffer(GL_ARRAY_BUFFER, gm.vbo.get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
-                     GL_STATIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
+        const size_t vertexBytes = scratch.size() * sizeof(float);
+        const size_t indexBytes = mesh.indices.size() * sizeof(uint32_t);
+        const uint64_t hash =
+            HashWords(mesh.indices.data(), indexBytes) ^ HashWords(scratch.data(), vertexBytes);
+        const bool first = gm.version == 0;
         gm.version = mesh.version();
+        if (!first && hash == gm.hash && vertexBytes == gm.vertexBytes && indexBytes == gm.indexBytes) {
+            return &gm;  // re-versioned, same data (a UI batch laid out again the same)
+        }
+        gm.hash = hash;
+        gm.vertexBytes = vertexBytes;
+        gm.indexBytes = indexBytes;
+        // A mesh rewritten while this or the last frame may still draw it gets new storage first: writing
+        // into storage in use would wait for those draws.
+        const GLenum usage = first ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+        glBindBuffer(GL_COPY_WRITE_BUFFER, gm.vbo.get());
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(vertexBytes), nullptr, usage);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), scratch.data());
+        glBindBuffer(GL_COPY_WRITE_BUFFER, gm.ibo.get());
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, usage);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), mesh.indices.data());
         return &gm;
     }
 
@@ -391,36 +463,67 @@ struct GlesRenderer::Device {
         if (owner != nullptr) {
             t.owner = *owner;
         }
-        if (t.fbo) {
+        if (t.made) {
             return t.complete ? &t : nullptr;
         }
-        const auto& rt = static_cast<const RenderTexture&>(texture);
-        t.fbo = GlHandle::Framebuffer();
-        t.colour = GlHandle::Texture();
-        glBindTexture(GL_TEXTURE_2D, t.colour.get());
+        t.made = true;
+        t.complete = MakeSurface(t.surfaces[0], static_cast<const RenderTexture&>(texture));
+        return t.complete ? &t : nullptr;
+    }
+
+    bool MakeSurface(Surface& s, const RenderTexture& rt) {
+        s.fbo = GlHandle::Framebuffer();
+        s.colour = GlHandle::Texture();
+        glBindTexture(GL_TEXTURE_2D, s.colour.get());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo.get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour.get(), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.colour.get(), 0);
         if (rt.hasDepth()) {
-            t.depth = GlHandle::Renderbuffer();
-            glBindRenderbuffer(GL_RENDERBUFFER, t.depth.get());
+            s.depth = GlHandle::Renderbuffer();
+            glBindRenderbuffer(GL_RENDERBUFFER, s.depth.get());
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt.width(), rt.height());
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth.get());
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depth.get());
         }
-        t.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (t.complete) {
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | (rt.hasDepth() ? GL_DEPTH_BUFFER_BIT : 0));
         } else {
             Log::Error("render: a {}x{} render texture is not usable on this GPU", rt.width(), rt.height());
+            s = Surface{};
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return t.complete ? &t : nullptr;
+        return complete;
+    }
+
+    // The surface a camera draws into this frame. Drawn the frame before too, the target switches
+    // surfaces so that what the last frame drew stays to be sampled.
+    GLuint DrawInto(Target& t, const RenderTexture& rt) {
+        int w = t.latest;
+        if (sampleLastFrame && t.surfaces[w].frame == sceneFrame - 1) {
+            w ^= 1;
+            if (!t.surfaces[w].fbo && !MakeSurface(t.surfaces[w], rt)) {
+                w = t.latest;
+            }
+        }
+        t.surfaces[w].frame = sceneFrame;
+        t.latest = w;
+        return t.surfaces[w].fbo.get();
+    }
+
+    // What sampling the target reads: the last frame's picture while this frame's is still being drawn.
+    GLuint SampleOf(const Target& t) const {
+        const Surface& latest = t.surfaces[t.latest];
+        const Surface& other = t.surfaces[t.latest ^ 1];
+        if (sampleLastFrame && latest.frame == sceneFrame && other.fbo && other.frame == sceneFrame - 1) {
+            return other.colour.get();
+        }
+        return latest.colour.get();
     }
 
     GLuint TextureFor(const std::shared_ptr<Texture>& texture) {
@@ -433,7 +536,7 @@ struct GlesRenderer::Device {
                 return white.get();  // never sample the target being drawn
             }
             Target* t = TargetFor(*texture, &owner);
-            return t != nullptr ? t->colour.get() : white.get();
+            return t != nullptr ? SampleOf(*t) : white.get();
         }
         GpuTexture& gt = textures[texture->id()];
         if (!gt.texture) {
@@ -447,10 +550,16 @@ struct GlesRenderer::Device {
         }
         const GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         const GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (gt.filter != filter) {
+            gt.filter = filter;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        }
+        if (gt.wrap != wrap) {
+            gt.wrap = wrap;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        }
         return gt.texture.get();
     }
 
@@ -576,21 +685,50 @@ struct GlesRenderer::Device {
         glDepthMask(def.zWrite ? GL_TRUE : GL_FALSE);
     }
 
-    // Merged batches of the list go into the stream buffers, transformed to world space.
-    void BuildStream(const std::vector<DrawItem>& items, const std::vector<DrawBatch>& batches) {
-        streamVertices.clear();
-        streamIndices.clear();
+    // Merged batches of the list are appended to the stream buffers, transformed to world space; their
+    // indices count from the start of the vertex stream (GL ES 3.0 has no base vertex). False when the
+    // stream cannot be written: the merged batches are then skipped.
+    bool BuildStream(const std::vector<DrawItem>& items, const std::vector<DrawBatch>& batches) {
         batchFirstIndex.assign(batches.size(), 0);
+        size_t vertexCount = 0;
+        size_t indexCount = 0;
+        for (const DrawBatch& batch : batches) {
+            if (batch.count >= 2) {
+                vertexCount += static_cast<size_t>(batch.vertices);
+                indexCount += static_cast<size_t>(batch.indices);
+            }
+        }
+        if (indexCount == 0) {
+            return true;
+        }
+        glBindVertexArray(streamVao.get());
+        size_t vertexOffset = 0;
+        size_t indexOffset = 0;
+        auto* vertexOut = static_cast<float*>(
+            streamVertices->Map(vertexCount * static_cast<size_t>(kStride), kStride, &vertexOffset));
+        if (vertexOut == nullptr) {
+            return false;
+        }
+        auto* indexOut = static_cast<uint32_t*>(
+            streamIndices->Map(indexCount * sizeof(uint32_t), sizeof(uint32_t), &indexOffset));
+        if (indexOut == nullptr) {
+            streamVertices->Unmap();
+            return false;
+        }
+        const auto firstVertex = static_cast<uint32_t>(vertexOffset / static_cast<size_t>(kStride));
+        const auto firstIndex = static_cast<uint32_t>(indexOffset / sizeof(uint32_t));
+        uint32_t vertices = 0;
+        uint32_t indices = 0;
         for (size_t b = 0; b < batches.size(); ++b) {
             const DrawBatch& batch = batches[b];
             if (batch.count < 2) {
                 continue;
             }
-            batchFirstIndex[b] = static_cast<uint32_t>(streamIndices.size());
+            batchFirstIndex[b] = firstIndex + indices;
             for (uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
                 const DrawItem& item = items[i];
                 const Mesh& mesh = *item.mesh;
-                const auto base = static_cast<uint32_t>(streamVertices.size() / kFloatsPerVertex);
+                const uint32_t base = firstVertex + vertices;
                 const glm::mat3 linear(item.matrix);
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
                 const bool mirrored = glm::determinant(linear) < 0.0f;
@@ -600,37 +738,35 @@ struct GlesRenderer::Device {
                     glm::vec3 n = normalMatrix * mesh.normals[v];
                     const float len = glm::length(n);
                     n = len > 0.0f ? n / len : n;
-                    PushVertex(streamVertices, p, n, mesh.colors[v], withUv ? mesh.uvs[v] : glm::vec2(0.0f));
+                    vertexOut =
+                        WriteVertex(vertexOut, p, n, mesh.colors[v], withUv ? mesh.uvs[v] : glm::vec2(0.0f));
                 }
+                vertices += static_cast<uint32_t>(mesh.positions.size());
                 const uint32_t end = item.subMesh.indexStart + item.subMesh.indexCount;
                 for (uint32_t k = item.subMesh.indexStart; k + 3 <= end; k += 3) {
-                    const uint32_t a = base + mesh.indices[k];
-                    const uint32_t bIdx = base + mesh.indices[k + 1];
-                    const uint32_t c = base + mesh.indices[k + 2];
-                    if (mirrored) {
-                        streamIndices.insert(streamIndices.end(), {a, c, bIdx});
-                    } else {
-                        streamIndices.insert(streamIndices.end(), {a, bIdx, c});
-                    }
+                    const uint32_t x = base + mesh.indices[k];
+                    const uint32_t y = base + mesh.indices[k + 1];
+                    const uint32_t z = base + mesh.indices[k + 2];
+                    indexOut[indices] = x;
+                    indexOut[indices + 1] = mirrored ? z : y;
+                    indexOut[indices + 2] = mirrored ? y : z;
+                    indices += 3;
                 }
             }
         }
-        if (streamIndices.empty()) {
-            return;
-        }
-        glBindVertexArray(streamVao.get());
-        glBindBuffer(GL_ARRAY_BUFFER, streamVbo.get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertices.size() * sizeof(float)),
-                     streamVertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(streamIndices.size() * sizeof(uint32_t)), streamIndices.data(),
-                     GL_STREAM_DRAW);
+        // Valid meshes hold whole triangles, so exactly the reserved ranges were written.
+        streamVertices->Unmap();
+        streamIndices->Unmap();
+        return true;
     }
 
     // Draws a batch's geometry with the program's model uniforms.
     void DrawGeometry(const Program& p, const std::vector<DrawItem>& items, const DrawBatch& batch,
                       size_t index) {
         if (batch.count > 1) {
+            if (!streamWritten) {
+                return;
+            }
             glBindVertexArray(streamVao.get());
             const glm::mat4 identity(1.0f);
             const glm::mat3 identity3(1.0f);
@@ -662,12 +798,22 @@ GlesRenderer::GlesRenderer(Scene& scene) : Renderer(scene), m_Device(std::make_u
     m_Device->hasContext = eglGetCurrentContext() != EGL_NO_CONTEXT;
     if (!m_Device->hasContext) {
         Log::Error("render: no current GL ES context; this renderer draws nothing");
+        return;
     }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    sampleLastFrame =
+        renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
 }
 
 GlesRenderer::~GlesRenderer() {
-    if (m_Device->frameFence != nullptr && eglGetCurrentContext() != EGL_NO_CONTEXT) {
-        glDeleteSync(m_Device->frameFence);
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+        return;
+    }
+    for (GLsync fence : {m_Device->previousFence, m_Device->frameFence}) {
+        if (fence != nullptr) {
+            glDeleteSync(fence);
+        }
     }
 }
 
@@ -685,13 +831,12 @@ void GlesRenderer::BeginFrame() {
         return;
     }
     d.EnsureShared();
-    if (d.frameFence != nullptr) {
-        constexpr GLuint64 kWaitAtMostNs = 1'000'000'000;
-        glClientWaitSync(d.frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitAtMostNs);
-        glDeleteSync(d.frameFence);
-        d.frameFence = nullptr;
-    }
+    d.sampleLastFrame = sampleLastFrame;
+    WaitFrameInFlight();
+    d.streamVertices->BeginFrame();
+    d.streamIndices->BeginFrame();
     d.shadowActive = false;  // until this frame's shadow pass draws
+    d.sceneFrame = Time::frameCount();
     if (++d.frames % kPruneEveryFrames == 0) {
         d.Prune();
     }
@@ -706,27 +851,37 @@ void GlesRenderer::DrawShadows(const ShadowPass& pass, const std::vector<DrawIte
     }
     const int size = shadowResolution();
     if (d.shadowSize != size) {
-        d.shadowMap = Device::MakeDepthTexture(size);
-        d.shadowFbo = GlHandle::Framebuffer();
-        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo.get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowMap.get(), 0);
+        for (Device::ShadowSlot& slot : d.shadowSlots) {
+            slot = Device::ShadowSlot{};
+        }
+        d.shadowSize = size;
+    }
+    if (!sampleLastFrame) {
+        d.shadowWrite = 0;
+    }
+    Device::ShadowSlot& target = d.shadowSlots[d.shadowWrite];
+    if (!target.map && !target.failed) {
+        target.map = Device::MakeDepthTexture(size);
+        target.fbo = GlHandle::Framebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.map.get(), 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Error("render: the {}px shadow map is not usable on this GPU; shadows off", size);
-            d.shadowMap.Reset();
+            target.map.Reset();
+            target.failed = true;
         }
-        d.shadowSize = size;
     }
-    if (!d.shadowMap) {
+    if (!target.map) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo.get());
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -739,14 +894,24 @@ void GlesRenderer::DrawShadows(const ShadowPass& pass, const std::vector<DrawIte
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(d.depth.program.get());
     glUniformMatrix4fv(d.depth.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
-    d.BuildStream(items, batches);
+    d.streamWritten = d.BuildStream(items, batches);
     for (size_t b = 0; b < batches.size(); ++b) {
         d.DrawGeometry(d.depth, items, batches[b], b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const glm::mat4 bias = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
-    d.shadowMatrix = bias * pass.viewProjection;
+    target.matrix = bias * pass.viewProjection;
+    target.frame = d.sceneFrame;
+    // The map of the frame just before, when there is one, with the matrix it was drawn with; a frame
+    // after a pause (headless shots, the first frame) uses its own map.
+    const Device::ShadowSlot& last = d.shadowSlots[d.shadowWrite ^ 1];
+    const bool useLast = sampleLastFrame && last.map && last.frame == d.sceneFrame - 1;
+    d.shadowSample = useLast ? last.map.get() : target.map.get();
+    d.shadowMatrix = useLast ? last.matrix : target.matrix;
+    if (sampleLastFrame) {
+        d.shadowWrite ^= 1;
+    }
     d.shadowStrength = pass.strength;
     d.shadowTexel = 1.0f / static_cast<float>(size);
     d.shadowActive = true;
@@ -766,7 +931,7 @@ void GlesRenderer::BeginCamera(const CameraPass& pass, const ShadowPass& /*shado
             d.skipCamera = true;
             return;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, target->fbo.get());
+        glBindFramebuffer(GL_FRAMEBUFFER, d.DrawInto(*target, *pass.target));
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -802,7 +967,7 @@ void GlesRenderer::BeginCamera(const CameraPass& pass, const ShadowPass& /*shado
     }
     ++d.stamp;
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, d.shadowActive ? d.shadowMap.get() : d.dummyShadow.get());
+    glBindTexture(GL_TEXTURE_2D, d.shadowActive ? d.shadowSample : d.dummyShadow.get());
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -834,7 +999,7 @@ void GlesRenderer::DrawBatches(const CameraPass& /*pass*/, const std::vector<Dra
     if (!d.hasContext || d.skipCamera || batches.empty()) {
         return;
     }
-    d.BuildStream(items, batches);
+    d.streamWritten = d.BuildStream(items, batches);
     const Shader* lastShader = nullptr;
     const Material* lastMaterial = nullptr;
     Device::Program* p = nullptr;
@@ -872,9 +1037,24 @@ void GlesRenderer::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    // Drawing starts now, while the next frame's logic runs; the next frame waits for it.
+    // Drawing starts now, while the next frame is made; the one after it waits for it.
+    if (d.previousFence != nullptr) {
+        glDeleteSync(d.previousFence);  // BeginFrame waited for it; kept only for safety
+    }
+    d.previousFence = d.frameFence;
     d.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+}
+
+void GlesRenderer::WaitFrameInFlight() {
+    Device& d = *m_Device;
+    if (!d.hasContext || d.previousFence == nullptr) {
+        return;
+    }
+    constexpr GLuint64 kWaitAtMostNs = 1'000'000'000;
+    glClientWaitSync(d.previousFence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitAtMostNs);
+    glDeleteSync(d.previousFence);
+    d.previousFence = nullptr;
 }
 
 bool GlesRenderer::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) {
@@ -892,7 +1072,7 @@ bool GlesRenderer::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>
     const int h = texture.height();
     const size_t row = static_cast<size_t>(w) * 4;
     d.pixelScratch.resize(row * static_cast<size_t>(h));
-    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, target->surfaces[target->latest].fbo.get());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, d.pixelScratch.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

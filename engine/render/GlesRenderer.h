@@ -17,9 +17,16 @@ public:
     bool ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) override;
     // False when there was no current GL context at construction.
     bool drawsPixels() const override;
+    void WaitFrameInFlight() override;
 
     // Side of the square shadow map in pixels (applied on the next frame).
     int shadowMapSize = 1024;
+    // Frames drawn back to back sample what the frame before drew into the shadow map and into render
+    // textures drawn every frame (two surfaces each, drawn in turn): moving casters' shadows and live
+    // previews trail by one frame. On a software rasteriser, sampling what the same frame drew makes
+    // submission wait until it is rasterised; a GPU orders that itself. On by default for software
+    // rasterisers only.
+    bool sampleLastFrame = false;
 
 protected:
     void BeginFrame() override;

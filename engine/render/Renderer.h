@@ -58,6 +58,10 @@ public:
     // Reads a render texture back as width*height*4 bytes, top row first. False without GL.
     virtual bool ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba);
     virtual bool drawsPixels() const { return false; }
+    // Blocks until every frame before the last one submitted has been drawn, so the CPU works at most
+    // one frame ahead of the GPU. The frame loop calls it at present (the wait then counts there, not
+    // as submission); a frame that starts with an older frame still queued waits for it itself.
+    virtual void WaitFrameInFlight() {}
 
     bool batching = true;
 

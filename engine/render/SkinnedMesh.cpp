@@ -45,15 +45,44 @@ bool SkinnedMesh::Setup(std::shared_ptr<const Mesh> bindMesh, std::vector<uint16
     m_Palette.assign(bones.size(), glm::mat4(1.0f));
     m_NormalPalette.assign(bones.size(), glm::mat3(1.0f));
 
+    if (gameObject().GetComponent<MeshRenderer>() == nullptr) {
+        gameObject().AddComponent<MeshRenderer>();
+    }
+    ReleasePosed();
+    if (isActiveAndEnabled()) {
+        MakePosed();
+    }
+    return true;
+}
+
+void SkinnedMesh::MakePosed() {
     m_Posed = std::make_shared<Mesh>(*m_BindMesh);
     m_Posed->name = m_BindMesh->name + " (posed)";
-    MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>();
-    if (renderer == nullptr) {
-        renderer = gameObject().AddComponent<MeshRenderer>();
+    if (MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>()) {
+        renderer->mesh = m_Posed;
     }
-    renderer->mesh = m_Posed;
     Skin();
-    return true;
+}
+
+void SkinnedMesh::ReleasePosed() {
+    if (!m_Posed) {
+        return;
+    }
+    MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>();
+    if (renderer != nullptr && renderer->mesh == m_Posed) {
+        renderer->mesh = nullptr;
+    }
+    m_Posed.reset();
+}
+
+void SkinnedMesh::OnEnable() {
+    if (m_BindMesh && !m_Posed) {
+        MakePosed();
+    }
+}
+
+void SkinnedMesh::OnDisable() {
+    ReleasePosed();
 }
 
 GameObject* SkinnedMesh::bone(int index) const {

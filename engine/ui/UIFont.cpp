@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/TrueTypeValidator.h"
 
 // The only TrueType rasteriser and stroke font of the program.
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -26,11 +26,6 @@
 
 namespace engine {
 
-struct UIFont::TrueType {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-};
-
 namespace {
 
 struct Range {
@@ -39,6 +34,13 @@ struct Range {
 };
 // ASCII, Latin-1, the ellipsis, bullet and the replacement character.
 constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2026, 1}, {0x2022, 1}, {0xFFFD, 1}};
+static_assert(std::all_of(std::begin(kRanges), std::end(kRanges),
+                          [](const Range& r) { return r.first + r.count <= 0x10000; }),
+              "kerning pairs pack two codepoints of the basic plane into 32 bits");
+
+constexpr uint32_t KernKey(uint32_t a, uint32_t b) {
+    return a << 16 | b;
+}
 
 std::shared_ptr<Texture> AlphaToTexture(int w, int h, const std::vector<unsigned char>& alpha) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -62,24 +64,24 @@ std::shared_ptr<Texture> AlphaToTexture(int w, int h, const std::vector<unsigned
 UIFont::UIFont() = default;
 UIFont::~UIFont() = default;
 
-std::shared_ptr<UIFont> UIFont::Load(const std::string& path, int pixelHeight, std::string* error) {
+std::shared_ptr<UIFont> UIFont::FromBytes(std::span<const unsigned char> ttf, int pixelHeight,
+                                          const std::string& source, std::string* error) {
     auto fail = [&](std::string why) -> std::shared_ptr<UIFont> {
         if (error != nullptr) {
-            *error = fmt::format("font '{}': {}", path, why);
+            *error = fmt::format("font {}: {}", source, why);
         }
         return nullptr;
     };
     if (pixelHeight < 4 || pixelHeight > 256) {
         return fail(fmt::format("pixel height {} outside 4..256", pixelHeight));
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return fail("cannot be opened");
+    std::string damage;
+    if (!TrueTypeValidator::Check(ttf, &damage)) {
+        return fail(damage);
     }
-    auto tt = std::make_unique<TrueType>();
-    tt->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (tt->data.size() < 12 || stbtt_GetNumberOfFonts(tt->data.data()) < 1 ||
-        stbtt_InitFont(&tt->info, tt->data.data(), stbtt_GetFontOffsetForIndex(tt->data.data(), 0)) == 0) {
+    const unsigned char* data = ttf.data();
+    stbtt_fontinfo info{};
+    if (stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0) {
         return fail("not a TrueType font");
     }
 
@@ -104,7 +106,7 @@ std::shared_ptr<UIFont> UIFont::Load(const std::string& path, int pixelHeight, s
         bool ok = true;
         size_t offset = 0;
         for (const Range& r : kRanges) {
-            ok = ok && stbtt_PackFontRange(&pack, tt->data.data(), 0, static_cast<float>(pixelHeight),
+            ok = ok && stbtt_PackFontRange(&pack, data, 0, static_cast<float>(pixelHeight),
                                            static_cast<int>(r.first), static_cast<int>(r.count),
                                            packed.data() + offset) != 0;
             offset += r.count;
@@ -116,19 +118,21 @@ std::shared_ptr<UIFont> UIFont::Load(const std::string& path, int pixelHeight, s
     }
 
     auto font = std::make_shared<UIFont>();
-    font->m_Scale = stbtt_ScaleForPixelHeight(&tt->info, static_cast<float>(pixelHeight));
+    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
     int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&tt->info, &ascent, &descent, &gap);
-    font->m_Ascent = static_cast<float>(ascent) * font->m_Scale;
-    font->m_Descent = static_cast<float>(descent) * font->m_Scale;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    font->m_Ascent = static_cast<float>(ascent) * scale;
+    font->m_Descent = static_cast<float>(descent) * scale;
     font->m_PixelHeight = pixelHeight;
-    font->m_Source = path;
+    font->m_Source = source;
     const float inv = 1.0f / static_cast<float>(side);
+    std::vector<int> glyphIndices;  // the font's glyph of each atlas glyph, for kerning
     size_t offset = 0;
     for (const Range& r : kRanges) {
         for (uint32_t i = 0; i < r.count; ++i) {
             const uint32_t cp = r.first + i;
-            if (cp != 32 && stbtt_FindGlyphIndex(&tt->info, static_cast<int>(cp)) == 0) {
+            const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+            if (cp != 32 && index == 0) {
                 continue;
             }
             const stbtt_packedchar& pc = packed[offset + i];
@@ -142,23 +146,55 @@ std::shared_ptr<UIFont> UIFont::Load(const std::string& path, int pixelHeight, s
             // v = 0 is the bottom row of a texture.
             g.uv = glm::vec4(pc.x0 * inv, 1.0f - pc.y0 * inv, pc.x1 * inv, 1.0f - pc.y1 * inv);
             font->m_Glyphs.push_back(g);
+            glyphIndices.push_back(index);
         }
         offset += r.count;
     }
-    std::sort(font->m_Glyphs.begin(), font->m_Glyphs.end(),
-              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
-    font->m_Texture = AlphaToTexture(side, side, alpha);
-    font->m_TrueType = std::move(tt);
-    font->m_AsciiKerning.resize(96 * 96);
-    for (uint32_t a = 32; a < 128; ++a) {
-        for (uint32_t b = 32; b < 128; ++b) {
-            font->m_AsciiKerning[(a - 32) * 96 + (b - 32)] =
-                static_cast<float>(stbtt_GetCodepointKernAdvance(&font->m_TrueType->info, static_cast<int>(a),
-                                                                 static_cast<int>(b))) *
-                font->m_Scale;
+    // Kerning is looked up by pairs of what the atlas can draw, so the pairs of those glyphs are all a
+    // label ever needs and the font file can go once they are read.
+    for (size_t i = 0; i < font->m_Glyphs.size(); ++i) {
+        for (size_t k = 0; k < font->m_Glyphs.size(); ++k) {
+            const int kern = glyphIndices[i] != 0 && glyphIndices[k] != 0
+                                 ? stbtt_GetGlyphKernAdvance(&info, glyphIndices[i], glyphIndices[k])
+                                 : 0;
+            if (kern != 0) {
+                font->m_Kerning.push_back(
+                    KernPair{KernKey(font->m_Glyphs[i].codepoint, font->m_Glyphs[k].codepoint),
+                             static_cast<float>(kern) * scale});
+            }
         }
     }
+    font->m_Kerning.shrink_to_fit();
+    std::sort(font->m_Kerning.begin(), font->m_Kerning.end(),
+              [](const KernPair& x, const KernPair& y) { return x.pair < y.pair; });
+    std::sort(font->m_Glyphs.begin(), font->m_Glyphs.end(),
+              [](const Glyph& x, const Glyph& y) { return x.codepoint < y.codepoint; });
+    font->m_Glyphs.shrink_to_fit();
+    font->m_Texture = AlphaToTexture(side, side, alpha);
     return font;
+}
+
+std::shared_ptr<UIFont> UIFont::Load(std::string_view asset, int pixelHeight, std::string* error) {
+    const std::string file = Resources::Location(asset);
+    std::string why;
+    const auto bytes = Resources::LoadBytes(asset, &why);
+    if (!bytes) {
+        if (error != nullptr) {
+            *error = file.empty() ? fmt::format("font '{}': no mount holds this asset", asset)
+                                  : fmt::format("font '{}' ({}): {}", asset, file, why);
+        }
+        return nullptr;
+    }
+    return FromBytes(*bytes, pixelHeight, fmt::format("'{}' ({})", asset, file), error);
+}
+
+std::shared_ptr<UIFont> UIFont::LoadOrFallback(std::string_view asset, int pixelHeight) {
+    std::string error;
+    if (auto font = Load(asset, pixelHeight, &error)) {
+        return font;
+    }
+    Log::Error("ui: {}; labels use the built-in fallback font", error);
+    return Fallback();
 }
 
 std::shared_ptr<UIFont> UIFont::Fallback() {
@@ -225,12 +261,7 @@ std::shared_ptr<UIFont> UIFont::Default(bool bold) {
     static std::shared_ptr<UIFont> fonts[2];
     std::shared_ptr<UIFont>& slot = fonts[bold ? 1 : 0];
     if (!slot) {
-        std::string error;
-        slot = Load(bold ? kBoldPath : kRegularPath, kBakeHeight, &error);
-        if (!slot) {
-            Log::Error("ui: {}; labels use the built-in fallback font (install fonts-dejavu-core)", error);
-            slot = Fallback();
-        }
+        slot = LoadOrFallback(bold ? kBoldAsset : kRegularAsset, kBakeHeight);
     }
     return slot;
 }
@@ -256,15 +287,18 @@ const UIFont::Glyph* UIFont::Find(uint32_t codepoint) const {
 }
 
 float UIFont::Kerning(uint32_t a, uint32_t b) const {
-    if (!m_TrueType) {
+    if (m_Kerning.empty() || a > 0xFFFF || b > 0xFFFF) {
         return 0.0f;
     }
-    if (a >= 32 && a < 128 && b >= 32 && b < 128 && !m_AsciiKerning.empty()) {
-        return m_AsciiKerning[(a - 32) * 96 + (b - 32)];
-    }
-    return static_cast<float>(
-               stbtt_GetCodepointKernAdvance(&m_TrueType->info, static_cast<int>(a), static_cast<int>(b))) *
-           m_Scale;
+    const uint32_t key = KernKey(a, b);
+    auto it = std::lower_bound(m_Kerning.begin(), m_Kerning.end(), key,
+                               [](const KernPair& p, uint32_t k) { return p.pair < k; });
+    return it != m_Kerning.end() && it->pair == key ? it->advance : 0.0f;
+}
+
+size_t UIFont::heldBytes() const {
+    return m_Glyphs.capacity() * sizeof(Glyph) + m_Kerning.capacity() * sizeof(KernPair) +
+           m_Source.capacity();
 }
 
 }  // namespace engine

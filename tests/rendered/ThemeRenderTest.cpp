@@ -9,6 +9,7 @@
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -42,6 +43,7 @@ TEST(ThemeRenderTest, SnowLevelsAreDrawnInTheSnowLook) {
         boot.store = &store;
         boot.tablesDir = test::ContentTablesDir();
         boot.layoutsDir = test::ContentLayoutsDir();
+        boot.fontsDir = test::FontsDir();
         boot.quality = "Medium";
         boot.gles = true;
         GameBoot game(boot);

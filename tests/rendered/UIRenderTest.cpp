@@ -18,6 +18,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/TestFonts.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST(UIRenderTest, ASlicedSpriteAndALabelAreDrawnOverTheScene) {
         GTEST_SKIP() << "no GL ES context here";
     }
     engine::Screen::SetSize(720, 1280);
+    test::MountFonts();
     engine::Scene scene;
     engine::GlesRenderer renderer(scene);
 

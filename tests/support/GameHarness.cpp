@@ -3,6 +3,7 @@
 #include "apps/common/GameBoot.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/TestPaths.h"
 
 namespace test {
@@ -21,6 +22,7 @@ GameHarness::GameHarness(const GameHarnessDef& def) : m_Dt(def.dt) {
     boot.store = m_Store;
     boot.tablesDir = def.tablesDir.empty() ? ContentTablesDir() : def.tablesDir;
     boot.layoutsDir = ContentLayoutsDir();
+    boot.fontsDir = FontsDir();
     boot.host = def.host;
     boot.seed = def.seed;
     boot.quality = def.quality;

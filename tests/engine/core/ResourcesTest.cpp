@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,6 +21,29 @@ TEST(ResourcesTest, TextAssetsResolveInsideTheirMountOnly) {
     EXPECT_FALSE(Resources::LoadText("data/Nothing").has_value());
     EXPECT_FALSE(Resources::LoadText("data/../secret").has_value());
     EXPECT_FALSE(Resources::LoadText("other/Box").has_value());
+    Resources::UnmountAll();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ResourcesTest, BinaryAssetsAreReadWholeAndExactly) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("contour_resources_bytes" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<unsigned char> bytes(70000);  // several read chunks, NULs and high bytes throughout
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(i * 7 % 256);
+    }
+    std::ofstream(dir / "Font.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Resources::MountFiles("fonts/", dir);
+    EXPECT_EQ(Resources::Location("fonts/Font.ttf"), (dir / "Font.ttf").string());
+    EXPECT_EQ(Resources::LoadBytes("fonts/Font.ttf").value_or(std::vector<unsigned char>{}), bytes);
+
+    std::string error;
+    EXPECT_FALSE(Resources::LoadBytes("fonts/Missing.ttf", &error).has_value());
+    EXPECT_NE(error.find((dir / "Missing.ttf").string()), std::string::npos) << error;
+    EXPECT_FALSE(Resources::LoadBytes("other/Font.ttf", &error).has_value());
+    EXPECT_NE(error.find("other/Font.ttf"), std::string::npos) << error;
     Resources::UnmountAll();
     std::filesystem::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -180,6 +181,55 @@ TEST_F(GlesRendererTest, RenderTextureIsReadBackAndSampledAsATexture) {
     EXPECT_EQ(at(0, 0), glm::ivec3(255, 255, 0));
     EXPECT_EQ(Centre(), kRed);
     EXPECT_EQ(renderer->LastStats().cameras, 2);
+}
+
+// A render texture drawn on frames back to back: sampled, it shows the picture of the frame before when
+// the renderer samples last frames (the rasteriser never waits for this frame's picture), the fresh one
+// otherwise. Reading it back always gives the newest picture; the first frame, and a frame drawn twice,
+// show their own.
+TEST_F(GlesRendererTest, ALiveRenderTextureShowsTheLastOrThisFramesPicture) {
+    for (const bool lastFrame : {false, true}) {
+        SCOPED_TRACE(lastFrame ? "sampling last frames" : "sampling this frame");
+        TearDown();  // a fresh scene and renderer per case
+        SetUp();
+        renderer->sampleLastFrame = lastFrame;
+        auto target = engine::RenderTexture::Create(16, 16);
+        engine::GameObject* eye = scene->CreateObject("Eye");
+        eye->transform().localPosition = {100, 0, 0};
+        auto* offscreen = eye->AddComponent<engine::Camera>();
+        offscreen->targetTexture = target;
+        offscreen->cullingMask = 1u << 5;
+        offscreen->depth = -1;
+        auto colour = Unlit({1, 0, 0, 1});
+        AddBox(*scene, {100, 0, 5}, colour)->gameObject().SetLayer(5);
+        camera->cullingMask = 1u;
+        auto show = engine::Material::Create("Unlit/Texture");
+        show->SetTexture("_MainTex", target);
+        engine::GameObject* quad = scene->CreateObject("Quad");
+        quad->transform().localPosition = {0, 0, 2};
+        quad->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad({4, 4}), show);
+        // A new scene frame drawn through the render step, then drawn again and read back.
+        auto nextFrame = [this] {
+            engine::Screen::SetDrawing(true);
+            scene->Tick(1.0f / 60.0f);
+            return Draw();
+        };
+
+        ASSERT_TRUE(nextFrame());
+        EXPECT_EQ(Centre(), kRed);
+        colour->SetColor({0, 0, 1, 1});
+        ASSERT_TRUE(Draw());  // the same frame again: its own picture
+        EXPECT_EQ(Centre(), kBlue);
+        colour->SetColor({0, 1, 0, 1});
+        ASSERT_TRUE(nextFrame());
+        EXPECT_EQ(Centre(), lastFrame ? kBlue : glm::ivec3(0, 255, 0));
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(renderer->ReadPixels(*target, rgba));
+        const size_t centre = (8 * 16 + 8) * 4;
+        EXPECT_EQ(glm::ivec3(rgba[centre], rgba[centre + 1], rgba[centre + 2]), glm::ivec3(0, 255, 0));
+        ASSERT_TRUE(nextFrame());
+        EXPECT_EQ(Centre(), glm::ivec3(0, 255, 0));
+    }
 }
 
 // Texture rows are top first: the top row shows at the top of a quad (uv v = 1).

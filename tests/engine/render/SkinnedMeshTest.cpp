@@ -1,5 +1,6 @@
 // Rigid skinning: vertices follow their bones' moves from the bind pose, normals turn with them, the
-// renderer draws the posed copy, and bad set-ups are refused without touching the object.
+// renderer draws the posed copy (held only while the skin is shown), and bad set-ups are refused
+// without touching the object.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -115,6 +116,46 @@ TEST(SkinnedMeshTest, ADestroyedBoneLeavesItsVerticesWhereTheyWere) {
             ASSERT_NEAR(posed.positions[v].y, before[v].y + 1.0f, 1e-4f);
         }
     }
+}
+
+TEST(SkinnedMeshTest, AHiddenSkinGivesUpItsCopyAndComesBackInTheCurrentPose) {
+    Rig rig;
+    SkinnedMesh* skinned = rig.Make();
+    auto* renderer = rig.skin->GetComponent<engine::MeshRenderer>();
+    const std::weak_ptr<const Mesh> first = skinned->posedMesh();
+
+    // Hiding a parent or disabling the component: no copy, nothing for the renderer to draw.
+    rig.root->SetActive(false);
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(renderer->mesh, nullptr);
+    EXPECT_EQ(skinned->bindMesh(), rig.mesh) << "the shared bind data stays";
+
+    rig.hip->transform().localPosition = {0.0f, 3.0f, 0.0f};  // moved while hidden
+    rig.root->SetActive(true);
+    ASSERT_NE(skinned->posedMesh(), nullptr);
+    EXPECT_EQ(renderer->mesh, skinned->posedMesh());
+    EXPECT_NEAR(skinned->posedMesh()->bounds().max.y, 3.1f, 1e-4f);
+
+    skinned->SetEnabled(false);
+    EXPECT_EQ(skinned->posedMesh(), nullptr);
+    EXPECT_EQ(renderer->mesh, nullptr);
+    skinned->SetEnabled(true);
+    EXPECT_EQ(renderer->mesh, skinned->posedMesh());
+}
+
+TEST(SkinnedMeshTest, ASetUpWhileHiddenMakesTheCopyOnlyWhenShown) {
+    Rig rig;
+    rig.skin->SetActive(false);
+    auto* skinned = rig.skin->AddComponent<SkinnedMesh>();
+    GameObject* bones[] = {rig.hip, rig.knee};
+    ASSERT_TRUE(skinned->Setup(rig.mesh, rig.vertexBones, bones));
+    auto* renderer = rig.skin->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(skinned->posedMesh(), nullptr);
+    EXPECT_EQ(renderer->mesh, nullptr);
+    rig.skin->SetActive(true);
+    ASSERT_NE(skinned->posedMesh(), nullptr);
+    EXPECT_EQ(skinned->posedMesh()->positions, rig.mesh->positions);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A UI tree on a scene: a root at the world origin and helpers to hang widgets under it. The screen size
-// is global state; the fixture puts it back to the design frame when it ends.
+// A UI tree on a scene: a root at the world origin and helpers to hang widgets under it, with the UI
+// fonts mounted. The screen size is global state; the fixture puts it back to the design frame when it
+// ends.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UIRoot.h"
+#include "tests/support/TestFonts.h"
 
 namespace uitest {
 
@@ -20,7 +22,10 @@ struct UIWorld {
     engine::GameObject* rootObject = scene.CreateObject("UI Root");
     engine::UIRoot* root = rootObject->AddComponent<engine::UIRoot>();
 
-    explicit UIWorld(int screenW = 720, int screenH = 1280) { engine::Screen::SetSize(screenW, screenH); }
+    explicit UIWorld(int screenW = 720, int screenH = 1280) {
+        engine::Screen::SetSize(screenW, screenH);
+        test::MountFonts();  // before the first label: the default fonts are read once
+    }
     ~UIWorld() {
         engine::Screen::SetSize(720, 1280);
         engine::Input::Reset();

@@ -1,7 +1,7 @@
 // The phone's entry point: SDL's activity runs SDL_main (this main, renamed by SDL.h) on its game
-// thread once the surface exists. The save lives in the app's files folder, the tables and layouts are
-// read from the APK's assets (relative paths go to the asset manager through SDL_RWops), the activity
-// is reached through AndroidHost, and the engine log goes to logcat.
+// thread once the surface exists. The save lives in the app's files folder, the tables, layouts and UI
+// fonts are read from the APK's assets (relative paths go to the asset manager through SDL_RWops), the
+// activity is reached through AndroidHost, and the engine log goes to logcat.
 #include <SDL.h>
 #include <android/log.h>
 #include <jni.h>
@@ -91,6 +91,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
     def.store = &*store;
     def.tablesDir = "tables";
     def.layoutsDir = "paragraphs";
+    def.fontsDir = "fonts";
     def.dataDir = dataDir;
     def.host = &host;
     def.seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <deque>
 
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,45 @@ namespace engine {
 namespace {
 Scene* g_ActiveScene = nullptr;
 std::vector<Scene*> g_SceneStack;
+
+// Lists for a pass's own bookkeeping (a destroyed subtree, a message's receivers), kept across frames
+// so that a destroy or a host message in a run allocates nothing once they have grown. A pass that
+// runs inside another (an object destroyed from an OnDestroy, a receiver that sends a message) leases
+// the next level's list. Main thread only; never freed, as a scene may be torn down during exit.
+template <class T>
+struct SceneScratchLists {
+    std::deque<std::vector<T>> levels;  // a deque: a new level leaves the leased ones where they are
+    size_t depth = 0;
+};
+
+template <class T>
+class SceneScratchLease {
+public:
+    explicit SceneScratchLease(SceneScratchLists<T>& lists) : m_Lists(lists) {
+        if (lists.levels.size() == lists.depth) {
+            lists.levels.emplace_back();
+        }
+        m_List = &lists.levels[lists.depth++];
+        m_List->clear();
+    }
+    ~SceneScratchLease() {
+        m_List->clear();  // keeps the room, lets go of what it held
+        --m_Lists.depth;
+    }
+    SceneScratchLease(const SceneScratchLease&) = delete;
+    SceneScratchLease& operator=(const SceneScratchLease&) = delete;
+    std::vector<T>& list() { return *m_List; }
+
+private:
+    SceneScratchLists<T>& m_Lists;
+    std::vector<T>* m_List = nullptr;
+};
+
+template <class T>
+SceneScratchLists<T>& SceneScratch() {
+    static auto* lists = new SceneScratchLists<T>;
+    return *lists;
+}
 }  // namespace
 
 Scene::Scene() {
@@ -137,9 +177,12 @@ void Scene::Destroy(Component* component) {
 
 void Scene::DestroyNow(GameObject* object) {
     // OnDisable and OnDestroy for the whole subtree before anything is freed.
-    std::vector<Component*> doomed;
+    SceneScratchLease<Component*> doomedLease(SceneScratch<Component*>());
+    std::vector<Component*>& doomed = doomedLease.list();
     object->GetComponentsInChildren<Component>(doomed, true);
-    std::vector<Ref<Component>> refs(doomed.begin(), doomed.end());
+    SceneScratchLease<Ref<Component>> refsLease(SceneScratch<Ref<Component>>());
+    std::vector<Ref<Component>>& refs = refsLease.list();
+    refs.assign(doomed.begin(), doomed.end());
     for (auto& ref : refs) {
         if (Component* c = ref.Get()) {
             c->StopAllRoutines();
@@ -163,8 +206,10 @@ void Scene::DestroyNow(GameObject* object) {
 
 void Scene::FlushDestroys() {
     // Destroy calls made from OnDestroy are honoured in the same pass.
+    // The pending lists trade buffers with leased ones, so both keep their room for the next frame.
     while (!m_PendingObjects.empty() || !m_PendingComponents.empty()) {
-        std::vector<Ref<Component>> components;
+        SceneScratchLease<Ref<Component>> componentsLease(SceneScratch<Ref<Component>>());
+        std::vector<Ref<Component>>& components = componentsLease.list();
         components.swap(m_PendingComponents);
         for (auto& ref : components) {
             if (Component* c = ref.Get()) {
@@ -179,7 +224,8 @@ void Scene::FlushDestroys() {
                 }
             }
         }
-        std::vector<Ref<GameObject>> objects;
+        SceneScratchLease<Ref<GameObject>> objectsLease(SceneScratch<Ref<GameObject>>());
+        std::vector<Ref<GameObject>>& objects = objectsLease.list();
         objects.swap(m_PendingObjects);
         for (auto& ref : objects) {
             if (GameObject* o = ref.Get()) {
@@ -223,7 +269,8 @@ bool Scene::SendMessage(std::string_view target, std::string_view method, std::s
         return false;
     }
     bool handled = false;
-    std::vector<Ref<Component>> refs;
+    SceneScratchLease<Ref<Component>> refsLease(SceneScratch<Ref<Component>>());
+    std::vector<Ref<Component>>& refs = refsLease.list();
     for (const auto& c : object->components()) {
         refs.emplace_back(c.get());
     }

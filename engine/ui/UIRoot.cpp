@@ -16,6 +16,8 @@ namespace {
 
 // The UI camera sits this far behind the root's plane, looking at it.
 constexpr float kCameraDistance = 1000.0f;
+// Vertices a batch's mesh has room for from the start (256 quads); a larger batch grows it once.
+constexpr size_t kUiBatchVertexRoom = 1024;
 
 }  // namespace
 
@@ -80,6 +82,12 @@ void UIRoot::Submit() {
         if (i == m_Meshes.size()) {
             auto mesh = std::make_shared<Mesh>();
             mesh->name = "UI batch";
+            // Room for a busy screen's batch, so that a label growing in a run does not reallocate.
+            mesh->positions.reserve(kUiBatchVertexRoom);
+            mesh->uvs.reserve(kUiBatchVertexRoom);
+            mesh->colors.reserve(kUiBatchVertexRoom);
+            mesh->normals.reserve(kUiBatchVertexRoom);
+            mesh->indices.reserve(kUiBatchVertexRoom / 4 * 6);
             m_Meshes.push_back(std::move(mesh));
             // One material per slot: the slot's queue fixes the draw order of the batches.
             auto material = Material::Create("Unlit/UI");

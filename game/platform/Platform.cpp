@@ -220,7 +220,7 @@ bool Platform::OnMessage(std::string_view method, std::string_view /*argument*/)
 
 // ---- host calls ----
 
-engine::HostValue Platform::CallHost(std::string_view method, std::vector<engine::HostArg> args) {
+engine::HostValue Platform::CallHost(std::string_view method, const std::vector<engine::HostArg>& args) {
     if (currentActivity == nullptr) {
         return {};
     }
@@ -310,7 +310,12 @@ void Platform::Rating() {
 void Platform::FlurryLogEventMap(std::string_view title, std::string_view name, std::string_view value) {
     engine::Log::Info("analytics: {} {} {}", title, name, value);
     if (currentActivity != nullptr) {
-        CallHost("flurryLogEventMap", {std::string(title), std::string(name), std::string(value)});
+        // Kept between events, its strings keeping their room: a crash in a run logs without the heap.
+        static std::vector<engine::HostArg> args(3, engine::HostArg(std::string()));
+        std::get<std::string>(args[0]).assign(title);
+        std::get<std::string>(args[1]).assign(name);
+        std::get<std::string>(args[2]).assign(value);
+        CallHost("flurryLogEventMap", args);
     }
 }
 

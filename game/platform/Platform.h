@@ -116,7 +116,7 @@ private:
     static void Init();
     // Stops being the bridge: the host's callbacks no longer reach this scene.
     void Detach();
-    static engine::HostValue CallHost(std::string_view method, std::vector<engine::HostArg> args = {});
+    static engine::HostValue CallHost(std::string_view method, const std::vector<engine::HostArg>& args = {});
     static bool QueryBool(std::string_view method, bool fallback);
     static int64_t QueryInt64(std::string_view method, int64_t fallback);
     static engine::Routine ScreenshotRoutine(std::function<void()> onStart,

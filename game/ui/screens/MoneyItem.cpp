@@ -25,6 +25,8 @@ namespace {
 
 constexpr float kCoinScale = 0.885f;
 constexpr float kCountUpSeconds = 0.5f;
+// A flight: out, a wait by its index, into the icon, the arrival call and the icon's pop.
+constexpr int kMoneyFlightSteps = 5;
 
 bool Gone(const engine::GameObject* obj) {
     return obj == nullptr || obj->IsDestroying();
@@ -94,6 +96,11 @@ void MoneyItem::EnsurePool(const engine::UISprite& target, int count) {
         if (!f.sequence) {
             auto* sequence = gameObject().AddComponent<engine::UITweenSequence>();
             sequence->destroyWhenDone = false;
+            // Room for a flight's steps now, not on the coin's first flight; Restart keeps it.
+            for (int i = 0; i < kMoneyFlightSteps; ++i) {
+                sequence->AppendInterval(0.0f);
+            }
+            sequence->Restart();
             sequence->Kill();  // idle until a flight restarts it
             f.sequence = sequence;
         }
@@ -182,6 +189,12 @@ void MoneyItem::CoinArrived(int slot) {
     }
     if (f.index == 0) {
         coin_change_time = kCountUpSeconds;
+    }
+}
+
+void MoneyItem::Start() {
+    if (const engine::UISprite* target = coinSprite.Get()) {
+        EnsurePool(*target, kMaxFlyingCoins);
     }
 }
 

@@ -1,6 +1,6 @@
 // MoneyItem: the coin counter with its flying coins. ShowCoin makes coins fly from a start point into
 // the counter's icon while the counter's number counts up from the old balance. The coins are a pool
-// made on first use, so a pickup in a run allocates nothing.
+// made when the counter starts, so a pickup in a run allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,8 @@ public:
     // The coins of the pool: the most a reward flies at once.
     static constexpr int kMaxFlyingCoins = 18;
 
+    // Makes the pool, so that the first pickup of a run finds its coins made.
+    void Start() override;
     // The count-up of the number, on real time.
     void Update() override;
     void OnDestroy() override;

@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/support/alloc/AllocationCounter.h"
 
 using namespace engine;
 
@@ -199,6 +200,37 @@ TEST_F(SceneTest, PostedMessagesArriveInTheNextFrame) {
     EXPECT_EQ(r->got, "");
     scene.Tick(0.02f);
     EXPECT_EQ(r->got, "video");
+}
+
+// Pooled objects destroyed a few at a time (one taking another along from its OnDestroy) and a host
+// message in the same frames: once the first such frame has grown the scene's lists, a frame allocates
+// nothing.
+TEST_F(SceneTest, DestroysAndMessagesOfASteadyFrameAllocateNothing) {
+    std::vector<GameObject*> made;
+    made.reserve(24);
+    for (int i = 0; i < 12; ++i) {
+        GameObject* first = scene.CreateObject("a");
+        first->CreateChild("child")->AddComponent<SelfDestroyer>()->SetEnabled(false);
+        GameObject* second = scene.CreateObject("b");
+        first->AddComponent<DestroyOther>()->other = second;
+        made.push_back(first);
+    }
+    auto* receiver = scene.CreateObject("Platform")->AddComponent<Receiver>();
+    scene.Tick(0.02f);
+    auto frame = [&](size_t i) {
+        Destroy(made[i]);
+        scene.PostMessage("Platform", "VideoAdsClosedCallBack", "video");
+        receiver->got.clear();
+        const test::AllocationScope tick;
+        scene.Tick(0.02f);
+        return tick.Made();
+    };
+    frame(0);  // grows the lists
+    for (size_t i = 1; i < made.size(); ++i) {
+        EXPECT_EQ(frame(i), 0u) << "frame " << i;
+        EXPECT_EQ(receiver->got, "video");
+    }
+    EXPECT_EQ(scene.objectCount(), 1);
 }
 
 }  // namespace

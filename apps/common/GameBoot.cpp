@@ -50,6 +50,7 @@ GameBoot::GameBoot(const GameBootDef& def) {
         m_Renderer = std::make_unique<engine::NullRenderer>(*m_Scene);
     }
     content::MainScene::Build(*m_Scene);
+    m_Renderer->PrepareShaders();
 }
 
 GameBoot::~GameBoot() {

@@ -161,6 +161,7 @@ FxParticles* FxParticles::Build(engine::GameObject& parent, std::string name, co
             obj->AddComponent<engine::MeshRenderer>(usable[static_cast<size_t>(i) % usable.size()], material);
         renderer->castShadows = false;
         renderer->receiveShadows = false;
+        renderer->sortByParent = true;
         pieces[static_cast<size_t>(i)].object = obj;
         pieces[static_cast<size_t>(i)].renderer = renderer;
     }

@@ -1057,6 +1057,16 @@ void GlesRenderer::WaitFrameInFlight() {
     d.previousFence = nullptr;
 }
 
+void GlesRenderer::PrepareShaders() {
+    Device& d = *m_Device;
+    if (!d.hasContext) {
+        return;
+    }
+    for (const Shader* shader : Shader::All()) {
+        d.ProgramFor(*shader);  // a failed link is logged there and drawn as nothing, as at draw time
+    }
+}
+
 bool GlesRenderer::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) {
     Device& d = *m_Device;
     rgba.clear();

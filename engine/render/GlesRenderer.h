@@ -18,6 +18,7 @@ public:
     // False when there was no current GL context at construction.
     bool drawsPixels() const override;
     void WaitFrameInFlight() override;
+    void PrepareShaders() override;
 
     // Side of the square shadow map in pixels (applied on the next frame).
     int shadowMapSize = 1024;

@@ -26,6 +26,10 @@ public:
     // Geometry that does not move on its own: the renderer batches static renderers that share a
     // material into one draw (see Renderer), and StaticBatcher may merge them.
     bool isStatic = false;
+    // Transparent pieces of one effect: sorted by their parent's position instead of their own, so a
+    // system's pieces stay together in the back-to-front order and draw as one batch instead of
+    // interleaving with another system's (a draw each).
+    bool sortByParent = false;
 
     std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }
     void SetMaterial(std::shared_ptr<Material> value);

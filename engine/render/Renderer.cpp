@@ -172,8 +172,11 @@ bool Renderer::MeshUsable(const Mesh& mesh) {
 
 void Renderer::AddItems(const std::shared_ptr<const Mesh>& mesh,
                         const std::vector<std::shared_ptr<Material>>& materials, const glm::mat4& matrix,
-                        const glm::vec3& eye, bool batchable, bool receiveShadows) {
-    const float distance = glm::length(glm::vec3(matrix * glm::vec4(mesh->bounds().center(), 1.0f)) - eye);
+                        const glm::vec3& eye, bool batchable, bool receiveShadows,
+                        const glm::vec3* sortPoint) {
+    const glm::vec3 at =
+        sortPoint != nullptr ? *sortPoint : glm::vec3(matrix * glm::vec4(mesh->bounds().center(), 1.0f));
+    const float distance = glm::length(at - eye);
     for (size_t i = 0; i < materials.size(); ++i) {
         Material* material = materials[i].get();
         if (material == nullptr || material->shader() == nullptr) {
@@ -217,8 +220,10 @@ void Renderer::CollectCamera(const CameraPass& pass) {
         const bool batchable = batching && mesh.subMeshCount() == 1 &&
                                mesh.vertexCount() <= kMaxBatchVertices &&
                                (renderer->isStatic || mesh.vertexCount() <= kDynamicBatchVertices);
+        const Transform* anchor = renderer->sortByParent ? object.transform().parent() : nullptr;
+        const glm::vec3 sortPoint = anchor != nullptr ? anchor->position() : glm::vec3(0.0f);
         AddItems(renderer->mesh, renderer->materials, matrix, pass.position, batchable,
-                 renderer->receiveShadows);
+                 renderer->receiveShadows, anchor != nullptr ? &sortPoint : nullptr);
     }
     for (const QueuedMesh& queued : m_Queued) {
         if (!OnLayer(mask, queued.layer) || !MeshUsable(*queued.mesh)) {

@@ -62,6 +62,9 @@ public:
     // one frame ahead of the GPU. The frame loop calls it at present (the wait then counts there, not
     // as submission); a frame that starts with an older frame still queued waits for it itself.
     virtual void WaitFrameInFlight() {}
+    // Compiles every registered shader now (a loading moment), so that the first frame that draws
+    // one later, mid-run, has no compile: a visible hitch on a phone and thousands of allocations.
+    virtual void PrepareShaders() {}
 
     bool batching = true;
 
@@ -117,7 +120,8 @@ private:
     void CollectShadowCasters(const ShadowPass& pass);
     void AddItems(const std::shared_ptr<const Mesh>& mesh,
                   const std::vector<std::shared_ptr<Material>>& materials, const glm::mat4& matrix,
-                  const glm::vec3& eye, bool batchable, bool receiveShadows);
+                  const glm::vec3& eye, bool batchable, bool receiveShadows,
+                  const glm::vec3* sortPoint = nullptr);
     bool MeshUsable(const Mesh& mesh);
     void MakeBatches(std::vector<DrawItem>& items, std::vector<DrawBatch>& batches, bool ignoreMaterial);
     void CountBatches(const std::vector<DrawItem>& items, const std::vector<DrawBatch>& batches, bool shadow);

@@ -58,6 +58,15 @@ public:
                    : empty;
     }
 
+    std::vector<const Shader*> All() const {
+        std::vector<const Shader*> all;
+        all.reserve(m_Shaders.size());
+        for (const auto& shader : m_Shaders) {
+            all.push_back(shader.get());
+        }
+        return all;
+    }
+
 private:
     ShaderRegistry() {
         for (ShaderDef& def : BuiltinShaderDefs()) {
@@ -75,6 +84,10 @@ Shader::Shader(ShaderDef def, uint32_t index) : m_Def(std::move(def)), m_Index(i
 
 const Shader* Shader::Find(std::string_view name) {
     return ShaderRegistry::Get().Find(name);
+}
+
+std::vector<const Shader*> Shader::All() {
+    return ShaderRegistry::Get().All();
 }
 
 bool Shader::Register(ShaderDef def) {

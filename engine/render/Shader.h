@@ -57,6 +57,8 @@ public:
     static const Shader* Find(std::string_view name);
     // Adds (or replaces the sources and state of) a shader. False for an empty name or source.
     static bool Register(ShaderDef def);
+    // Every registered shader, in registration order.
+    static std::vector<const Shader*> All();
     // A small integer per property name, shared by every material and shader.
     static int PropertyToID(std::string_view name);
     static const std::string& PropertyName(int id);

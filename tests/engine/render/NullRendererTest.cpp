@@ -149,6 +149,29 @@ TEST_F(NullRendererTest, TransparentMaterialsDrawAfterOpaqueAndStillMerge) {
     EXPECT_EQ(renderer.LastStats().shaderChanges, 2);
 }
 
+// Two transparent effects whose pieces lie between each other's: sorted piece by piece they alternate
+// and every piece is a draw; sorted by their systems they are two.
+TEST_F(NullRendererTest, PiecesSortedByTheirParentDrawAsOneBatchPerSystem) {
+    for (const bool byParent : {false, true}) {
+        engine::Scene effects;
+        engine::NullRenderer draw{effects};
+        rendertest::AddCamera(effects);
+        auto sparks = engine::Material::Create("Unlit/Transparent");
+        auto rings = engine::Material::Create("Unlit/Transparent");
+        engine::GameObject* sparkSystem = effects.CreateObject("Sparks");
+        engine::GameObject* ringSystem = effects.CreateObject("Rings");
+        sparkSystem->transform().localPosition = {0, 0, 8};
+        ringSystem->transform().localPosition = {0, 0, 8};
+        for (int i = 0; i < 6; ++i) {
+            const float z = -3.0f + static_cast<float>(i);
+            AddBox(effects, {0, 0, z}, sparks, 0.2f, false, sparkSystem)->sortByParent = byParent;
+            AddBox(effects, {0, 0, z + 0.5f}, rings, 0.2f, false, ringSystem)->sortByParent = byParent;
+        }
+        draw.Render();
+        EXPECT_EQ(draw.LastStats().drawCalls, byParent ? 2 : 12) << (byParent ? "by parent" : "by piece");
+    }
+}
+
 TEST_F(NullRendererTest, InvalidMeshIsSkippedAndReportedOnce) {
     engine::LogCapture log;
     auto broken = std::make_shared<engine::Mesh>(*engine::Mesh::Box(glm::vec3(1.0f)));

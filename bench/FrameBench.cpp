@@ -12,6 +12,7 @@
 
 #include "apps/common/GameBoot.h"
 #include "bench/BenchBoot.h"
+#include "bench/BenchClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -24,8 +25,6 @@
 #include "tests/support/HeadlessApp.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // The game booted on a fresh save at level 3 (walls, a hole, coins), with the run started and two
 // seconds in, past the start ramp.
@@ -50,7 +49,7 @@ struct LevelUnderWay {
     // One frame; a finished run (back at the menu) is started again outside the measured time.
     void Tick(bool draw) {
         engine::Screen::SetDrawing(draw);
-        game->scene().Tick(kDt);
+        game->scene().Tick(bench::kFrameDt);
         engine::Screen::SetDrawing(false);
     }
     bool RunOver() const { return GameManager::Instance->State() != GameManager::E_State::GAME; }

@@ -13,6 +13,7 @@
 
 #include "apps/common/GameBoot.h"
 #include "bench/BenchBoot.h"
+#include "bench/BenchClock.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -30,8 +31,6 @@
 #include "tests/support/bot/RunBot.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 using Phase = engine::FrameProfiler::Phase;
 
@@ -57,7 +56,7 @@ struct DrawnGame {
         }
         engine::Screen::SetDrawing(true);
         engine::FrameProfiler::BeginFrame();
-        game->scene().Tick(kDt);
+        game->scene().Tick(bench::kFrameDt);
         int w = 0;
         int h = 0;
         {
@@ -109,7 +108,7 @@ void SprintFrame(benchmark::State& state, const char* quality) {
             engine::Input::BeginFrame();
             drawn.bot.BeforeFrame();
             engine::Screen::SetDrawing(false);
-            drawn.game->scene().Tick(kDt);
+            drawn.game->scene().Tick(bench::kFrameDt);
             drawn.bot.AfterFrame();
         }
         return DrawnGame::Sprinting();
@@ -184,7 +183,7 @@ void BM_EmptyClearFrame(benchmark::State& state) {
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         engine::Screen::SetDrawing(true);
-        scene.Tick(kDt);
+        scene.Tick(bench::kFrameDt);
         int w = 0;
         int h = 0;
         engine::Screen::Capture(rgb, w, h);
@@ -209,7 +208,7 @@ void BM_StartupToFirstDrawnFrame(benchmark::State& state) {
         def.gles = true;
         std::optional<GameBoot> game(def);
         engine::Screen::SetDrawing(true);
-        game->scene().Tick(kDt);
+        game->scene().Tick(bench::kFrameDt);
         int w = 0;
         int h = 0;
         engine::Screen::Capture(rgb, w, h);

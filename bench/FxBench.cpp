@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "content/fx/FxContent.h"
 #include "content/fx/FxParticles.h"
 #include "engine/core/Log.h"
@@ -13,8 +14,6 @@
 #include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 struct BusyFrame {
     engine::Scene scene;
@@ -41,7 +40,7 @@ struct BusyFrame {
             if (!e->playing()) {
                 e->Restart();  // keep the one-shot effects busy
             }
-            e->Simulate(kDt);
+            e->Simulate(bench::kFrameDt);
         }
     }
 };

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bench/BenchClock.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -14,8 +15,6 @@
 #include "game/ui/screens/MoneyItem.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 void BM_CoinFlight(benchmark::State& state) {
     engine::Time::Reset();
@@ -32,7 +31,7 @@ void BM_CoinFlight(benchmark::State& state) {
     for (auto _ : state) {
         item->ShowCoin(start, 1000, 400, false);
         do {
-            scene.Tick(kDt);
+            scene.Tick(bench::kFrameDt);
             ++frames;
         } while (!item->coins.empty() || item->coin_change_time > 0.0f);
     }

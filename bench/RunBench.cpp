@@ -9,6 +9,7 @@
 
 #include "apps/common/GameBoot.h"
 #include "bench/BenchBoot.h"
+#include "bench/BenchClock.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
 void BM_RunFrame(benchmark::State& state) {
     engine::LogCapture quiet;
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
@@ -35,7 +34,7 @@ void BM_RunFrame(benchmark::State& state) {
     auto frame = [&] {
         engine::Input::BeginFrame();
         bot.BeforeFrame();
-        game->scene().Tick(kDt);
+        game->scene().Tick(bench::kFrameDt);
         bot.AfterFrame();
     };
     // Into the first run, past the start ramp: pools, the first track and the runner are made.

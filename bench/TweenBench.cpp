@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "bench/BenchClock.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/TweenAlpha.h"
@@ -17,8 +18,6 @@
 #include "tests/support/alloc/AllocationCounter.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 struct TweenFrame {
     engine::Scene scene;
@@ -61,12 +60,12 @@ struct TweenFrame {
 void BM_TweenBusyFrame(benchmark::State& state) {
     TweenFrame frame(static_cast<int>(state.range(0)));
     for (int i = 0; i < 120; ++i) {
-        frame.scene.Tick(kDt);  // every tween has started and finished at least once
+        frame.scene.Tick(bench::kFrameDt);  // every tween has started and finished at least once
     }
     const test::AllocationScope allocations;
     int64_t frames = 0;
     for (auto _ : state) {
-        frame.scene.Tick(kDt);
+        frame.scene.Tick(bench::kFrameDt);
         ++frames;
     }
     const double made = static_cast<double>(allocations.Made());

@@ -161,6 +161,16 @@ void ControlStateController::DismissImmediate() {
     OnDismissComplete(this);
 }
 
+void ControlStateController::ConcealUntilSwitchedOff() {
+    if (state != ControlState::Inactive || !modifyActiveStateOfTweeners) {
+        return;
+    }
+    if (engine::UIPanel* panel = GetComponent<engine::UIPanel>()) {
+        panel->alpha = 0.0f;
+        panel->MarkAsChanged();
+    }
+}
+
 void ControlStateController::Init() {
     Prepare();
     if (modifyActiveStateOfTweeners) {

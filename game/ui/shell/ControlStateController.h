@@ -62,6 +62,9 @@ public:
     void BringInImmediate(bool refreshAnchors);
     void Dismiss();
     void DismissImmediate();
+    // A hidden element is switched off at the end of its first frame, after that frame was drawn:
+    // this makes its panel transparent until then (the switch-off restores the opacity).
+    void ConcealUntilSwitchedOff();
     void Init();
     // True while dismissing or dismissed.
     bool Dismissed() const { return state == ControlState::Dismiss || state == ControlState::Inactive; }

@@ -131,6 +131,15 @@ void ShellManager::Init() {
         }
     }
     SetActiveMenu(E_MenuType::StartMenu);
+    // The menus not entered are switched off by their controllers after this frame is drawn; without
+    // this the last one made (the shop, opaque) would show over the start menu for that frame.
+    for (const auto& [type, ref] : menuMap) {
+        if (ShellMenu* menu = ref.Get(); menu != nullptr && menu != activeMenu.Get()) {
+            if (ControlStateController* controller = menu->Controller()) {
+                controller->ConcealUntilSwitchedOff();
+            }
+        }
+    }
 }
 
 ShellMenu* ShellManager::GetMenu(E_MenuType type) const {

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UIPanel.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/runner/Player.h"
@@ -54,6 +55,33 @@ struct Booted {
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     GameHarness game;
 };
+
+// The menus not entered are switched off at the end of the first frame: in that frame, drawn before
+// the switch-off, they must not show over the start menu.
+TEST(ShellMenus, OnlyTheStartMenuShowsInTheFirstFrame) {
+    engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
+    GameHarness game(test::GameHarnessDef().Store(&store));
+    game.Tick(1);
+    ShellManager& shell = *ShellManager::Instance;
+    const ShellMenu* start = shell.GetMenu(E_MenuType::StartMenu);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->gameObject().activeInHierarchy());
+    for (int i = 0; i < static_cast<int>(E_MenuType::Max); ++i) {
+        const ShellMenu* menu = shell.GetMenu(static_cast<E_MenuType>(i));
+        if (menu == nullptr || menu == start) {
+            continue;
+        }
+        const engine::UIPanel* panel = menu->GetComponent<engine::UIPanel>();
+        const bool visible =
+            menu->gameObject().activeInHierarchy() && (panel == nullptr || panel->alpha > 0.0f);
+        EXPECT_FALSE(visible) << menu->gameObject().name();
+    }
+    game.Tick(1);  // switched off now, and their opacity back for when they are entered
+    const ShellMenu* shop = shell.GetMenu(E_MenuType::ShopMenu);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(shop->gameObject().activeSelf());
+    EXPECT_EQ(shop->GetComponent<engine::UIPanel>()->alpha, 1.0f);
+}
 
 TEST(ShellPress, OnlyAPressOnTheFreeScreenStartsTheRun) {
     struct Case {

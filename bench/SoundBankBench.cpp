@@ -1,4 +1,4 @@
-// Start-up cost of the sound bank: synthesising every clip of the game into PCM.
+// Cost of the sound bank: synthesising every clip of the game into PCM (start-up renders most of it).
 #include <benchmark/benchmark.h>
 
 #include "content/audio/SoundBank.h"
@@ -11,7 +11,7 @@ void BM_SoundBankSynthesise(benchmark::State& state) {
         const content::SoundBank::Clips clips = content::SoundBank::Synthesise();
         samples = 0;
         for (const auto& clip : clips) {
-            samples += clip->sampleCount();
+            samples += clip->sampleCount();  // renders the clip
         }
         benchmark::DoNotOptimize(samples);
     }

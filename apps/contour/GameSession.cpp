@@ -11,6 +11,7 @@
 #include "apps/common/GameBoot.h"
 #include "apps/contour/DevHostOverlay.h"
 #include "apps/contour/FrameStats.h"
+#include "apps/contour/TrimSchedule.h"
 #include "engine/app/Application.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -154,6 +155,7 @@ int RunGame(const GameOptions& options) {
             TestFpsLog::Place(game.scene());
         }
         engine::Ref<DevHostOverlay> overlay;
+        TrimSchedule trim;
         if (devHost && devHost->callbackTarget() == nullptr) {
             devHost->SetCallbackTarget(&game.scene());
         }
@@ -161,6 +163,7 @@ int RunGame(const GameOptions& options) {
             if (stats && frame > 0) {
                 stats->AfterFrame(game.scene(), game.renderer());
             }
+            trim.AfterFrame();
             if (devHost) {
                 devHost->Tick();
                 if (!overlay) {  // made with the scene, and again should the scene lose it

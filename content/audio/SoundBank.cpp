@@ -43,16 +43,26 @@ SoundBank::Clips SoundBank::Synthesise() {
     Clips clips;
     for (int32_t i = 0; i < kSoundIdsCount; ++i) {
         const auto id = static_cast<SoundIds>(i);
-        Synth synth = IsMusic(id) ? ChipTunes::Make(id) : SoundEffects::Make(id);
-        synth.FadeEdges(kEdgeFade);
         clips[static_cast<size_t>(i)] =
-            std::make_shared<const engine::AudioClip>(std::string(SoundIdsName(id)), synth.Render(kPeak));
+            std::make_shared<const engine::AudioClip>(std::string(SoundIdsName(id)), [id] {
+                Synth synth = IsMusic(id) ? ChipTunes::Make(id) : SoundEffects::Make(id);
+                synth.FadeEdges(kEdgeFade);
+                return synth.Render(kPeak);
+            });
     }
     return clips;
 }
 
 const SoundBank::Clips& SoundBank::All() {
-    static const Clips clips = Synthesise();
+    static const Clips clips = [] {
+        Clips made = Synthesise();
+        for (int32_t i = 0; i < kSoundIdsCount; ++i) {
+            if (MadeAtBoot(static_cast<SoundIds>(i))) {
+                made[static_cast<size_t>(i)]->Prepare();
+            }
+        }
+        return made;
+    }();
     return clips;
 }
 
@@ -108,6 +118,23 @@ float SoundBank::Volume(SoundIds id) {
             return 0.9f;
         default:  // chimes, fanfares, gift and card rewards
             return 0.8f;
+    }
+}
+
+bool SoundBank::MadeAtBoot(SoundIds id) {
+    switch (id) {
+        // Heard once a level is over, as a dialog opens (the result fanfare is the dearest, 1.3 ms).
+        case SoundIds::Game_win:
+        case SoundIds::Game_openGift:
+        case SoundIds::Game_opencard:
+        case SoundIds::Game_getcard:
+        // No screen plays these (Bgm0 alone is 0.6 MB).
+        case SoundIds::Bgm0:
+        case SoundIds::Game_crack:
+        case SoundIds::Game_dropdown:
+            return false;
+        default:
+            return true;
     }
 }
 

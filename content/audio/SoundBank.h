@@ -1,5 +1,6 @@
-// SoundBank: every sound of the game, synthesised once per process, and the "Audio/AudioManager"
-// template that binds each SoundIds value to a prepared source (clip, volume, looping).
+// SoundBank: every sound of the game, synthesised at most once per process, and the "Audio/AudioManager"
+// template that binds each SoundIds value to a prepared source (clip, volume, looping). What the menus
+// and a run play is synthesised at boot; the rest on its first play.
 #pragma once
 
 #include <array>
@@ -18,13 +19,17 @@ public:
 
     using Clips = std::array<std::shared_ptr<const engine::AudioClip>, kSoundIdsCount>;
 
-    // Registers the template; synthesises the bank on the first call.
+    // Registers the template; makes the bank on the first call.
     static void Register();
-    // The shared clips, indexed by SoundIds value; synthesised on the first call.
+    // The shared clips, indexed by SoundIds value; made on the first call, those made at boot rendered.
     static const Clips& All();
     static const std::shared_ptr<const engine::AudioClip>& Clip(SoundIds id);
-    // A fresh synthesis of the whole bank (what start-up pays once; the benchmark measures it).
+    // A fresh bank whose clips render on first use (the benchmark renders them all).
     static Clips Synthesise();
+    // Rendered with the bank: every sound of the menus and of a run, so that no first play in a run
+    // costs a frame. The others are dialog fanfares, cheap to render as their dialog opens, and sounds
+    // no screen plays.
+    static bool MadeAtBoot(SoundIds id);
 
     // Source settings: music sits under the effects; running, sliding, the sprint wind and music loop.
     static float Volume(SoundIds id);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btPoolAllocator.h>
 #include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -31,8 +32,9 @@ constexpr float kMinMass = 1e-3f;
 // sweeping (and flinging) what lies between.
 constexpr float kTeleportDistance = 2.0f;
 // The broadphase's fixed room: objects at once in the world, and the box it sorts them in (anything
-// beyond the box still works, as if squeezed onto its border).
-constexpr unsigned kMaxObjects = 16384;
+// beyond the box still works, as if squeezed onto its border). Every handle is resident from the start
+// (96 bytes each); the most a game has held at once is about 700 (the perfect bot over 150 levels).
+constexpr unsigned kMaxObjects = 4096;
 constexpr float kWorldExtent = 10000.0f;
 
 std::vector<PhysicsWorld*>& Worlds() {
@@ -330,7 +332,10 @@ struct PhysicsWorld::Impl {
     };
 
     Impl() {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+        config = std::make_unique<btDefaultCollisionConfiguration>(pools);
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<Broadphase>();
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -1307,6 +1312,8 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     m.world->stepSimulation(dt, 0, dt);
     ++m_StepCount;
+    m_ManifoldPeak = std::max(m_ManifoldPeak, m.config->getPersistentManifoldPool()->getUsedCount());
+    m_AlgorithmPeak = std::max(m_AlgorithmPeak, m.config->getCollisionAlgorithmPool()->getUsedCount());
 
     // Dynamic bodies lead their transforms, parents first so a child's pose is taken against its parent's
     // new one.

@@ -54,6 +54,15 @@ public:
     int triggerPairCount() const;
     int contactPairCount() const;
     int64_t stepCount() const { return m_StepCount; }
+    // Bullet's fixed pools of contact manifolds (880 bytes each) and narrow-phase algorithms (192): the
+    // most entries in use at the end of any step so far, and the capacity, past which Bullet falls back
+    // to the heap. Bullet's default is 4096 of each (4.4 MB, all resident). The game's peak is 383 of
+    // each (a burst wall's pieces tumbling together, level 17; the perfect, random and idle bots over
+    // 600 levels with falls and ragdolls, every quality tier): the pools leave room for 2.7 times that.
+    int manifoldPeak() const { return m_ManifoldPeak; }
+    int algorithmPeak() const { return m_AlgorithmPeak; }
+    static constexpr int kManifoldPool = 1024;
+    static constexpr int kAlgorithmPool = 1024;
 
 private:
     friend class CharacterJoint;
@@ -96,6 +105,8 @@ private:
     Scene& m_Scene;
     glm::vec3 m_Gravity{0.0f, kDefaultGravity, 0.0f};
     int64_t m_StepCount = 0;
+    int m_ManifoldPeak = 0;
+    int m_AlgorithmPeak = 0;
     std::unique_ptr<Impl> m_Impl;
 };
 

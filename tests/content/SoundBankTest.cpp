@@ -113,12 +113,37 @@ TEST(SoundBankTest, SynthesisIsReproducibleAndLeavesTheGameRandomAlone) {
     const int expected = engine::Random::Range(0, 1 << 30);
     engine::Random::InitState(42);
     const SoundBank::Clips again = SoundBank::Synthesise();
+    for (const auto& clip : again) {
+        EXPECT_FALSE(clip->prepared()) << clip->name() << " renders on first use";
+        clip->Prepare();  // a first play in a dialog must not move the game's draws either
+    }
     EXPECT_EQ(engine::Random::Range(0, 1 << 30), expected);
     for (int32_t i = 0; i < kSoundIdsCount; ++i) {
         EXPECT_EQ(again[static_cast<size_t>(i)]->samples(),
                   SoundBank::All()[static_cast<size_t>(i)]->samples())
             << SoundIdsName(static_cast<SoundIds>(i));
     }
+}
+
+TEST(SoundBankTest, MenuAndRunSoundsAreRenderedAtBootTheRestOnFirstPlay) {
+    const SoundBank::Clips& bank = SoundBank::All();
+    int later = 0;
+    for (int32_t i = 0; i < kSoundIdsCount; ++i) {
+        const auto id = static_cast<SoundIds>(i);
+        if (SoundBank::MadeAtBoot(id)) {
+            EXPECT_TRUE(bank[static_cast<size_t>(i)]->prepared()) << SoundIdsName(id);
+        } else {
+            ++later;
+        }
+    }
+    EXPECT_GT(later, 0);
+    // What a run plays, looping or not, is there before the first press.
+    for (const SoundIds id : {SoundIds::Bgm1, SoundIds::Bgm_ui, SoundIds::Game_run, SoundIds::Game_hit,
+                              SoundIds::Game_pass0, SoundIds::Game_pass4a, SoundIds::Game_finish,
+                              SoundIds::Game_collect, SoundIds::UI_continue, SoundIds::Ui_click}) {
+        EXPECT_TRUE(SoundBank::MadeAtBoot(id)) << SoundIdsName(id);
+    }
+    EXPECT_FALSE(SoundBank::MadeAtBoot(SoundIds::Bgm0)) << "no screen plays it";
 }
 
 class SoundBankTemplateTest : public ::testing::Test {

@@ -198,3 +198,32 @@ TEST_F(PoolCycleTest, ObjectsComeBackAtTheirNewPose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A burst wall: a grid of pieces made dynamic at once, tumbling onto the road and over each other. Its
+// contacts fit Bullet's pools with room to spare (past them Bullet takes from the heap mid-run); the
+// peaks keep the most.
+TEST_F(AllocationTest, ABurstWallsContactsFitThePools) {
+    Ground();
+    for (int i = 0; i < 60; ++i) {
+        auto* piece = Make(
+            "Piece",
+            {static_cast<float>(i % 10) * 0.42f - 2.0f, 0.25f + static_cast<float>(i / 10) * 0.42f, 0.0f},
+            Motion::Dynamic, false, 11);
+        piece->size = glm::vec3(0.4f);
+        test::BodyOf(piece)->AddForce(glm::vec3(0.0f, 0.0f, 40.0f) * static_cast<float>(i % 3));
+    }
+    Step(150);
+    const int peak = world.manifoldPeak();
+    EXPECT_GE(peak, 60) << "every piece rests on the road or another piece";
+    EXPECT_LT(peak, PhysicsWorld::kManifoldPool / 2);
+    EXPECT_GE(world.algorithmPeak(), peak);
+    EXPECT_LT(world.algorithmPeak(), PhysicsWorld::kAlgorithmPool / 2);
+    // The peak stays when the pieces are gone.
+    scene.Clear();
+    Step();
+    EXPECT_EQ(world.manifoldPeak(), peak);
+}
+
+}  // namespace

@@ -35,12 +35,6 @@ engine::UILabel* CaptionButton(engine::GameObject& parent, std::string_view name
                  colour::kWhite, 4, true);
 }
 
-engine::GameObject* Child(engine::GameObject& parent, std::string_view name, glm::vec2 at) {
-    engine::GameObject* obj = parent.CreateChild(std::string(name));
-    obj->transform().localPosition = glm::vec3(at, 0.0f);
-    return obj;
-}
-
 struct Question {
     std::string_view name;
     std::string_view text;
@@ -65,35 +59,36 @@ void BuildDialogLose(engine::GameObject& root) {
     engine::GameObject& panel = *frame.panel;
 
     // The progress line on a dark strip, where its green number reads clearly.
-    engine::GameObject* best = Child(panel, "bestBg", {0.0f, 290.0f});
+    engine::GameObject* best = Place(panel, "bestBg", {0.0f, 290.0f, 0.0f});
     Sprite(*best, "rounded", 460, 92, colour::kInk, 2);
-    dialog->labelBest = Label(*Child(*best, "labelBest", {0.0f, 0.0f}), "BEST: [0bff00]0%[-]", 52, 420, 72,
-                              colour::kWhite, 3, true);
+    dialog->labelBest = Label(*Place(*best, "labelBest", {0.0f, 0.0f, 0.0f}), "BEST: [0bff00]0%[-]", 52, 420,
+                              72, colour::kWhite, 3, true);
 
     // The video button: a glow behind it, the draining ring around it, the attract lights below it.
     engine::GameObject* ad = Button(panel, "RetryAction", glm::vec3(0.0f, 40.0f, 0.0f), 230, 230, "RD_disc",
                                     colour::kGreen, 5, Call(dialog, &DialogLose::RetryAction));
     dialog->buttonAd = ad;
-    engine::GameObject* glow = Child(*ad, "adLight", {0.0f, 0.0f});
+    engine::GameObject* glow = Place(*ad, "adLight", {0.0f, 0.0f, 0.0f});
     Sprite(*glow, "RD_glow", 400, 400, kLightGold, 2, engine::UISpriteType::Simple);
     dialog->adLight = glow;
-    engine::GameObject* ringBack = Child(*ad, "ringBack", {0.0f, 0.0f});
+    engine::GameObject* ringBack = Place(*ad, "ringBack", {0.0f, 0.0f, 0.0f});
     Sprite(*ringBack, "RD_ring", 300, 300, glm::vec4(0.85f, 0.83f, 0.8f, 1.0f), 3,
            engine::UISpriteType::Simple);
-    engine::UISprite* ring = Sprite(*Child(*ad, "spriteAd", {0.0f, 0.0f}), "RD_ring", 300, 300,
+    engine::UISprite* ring = Sprite(*Place(*ad, "spriteAd", {0.0f, 0.0f, 0.0f}), "RD_ring", 300, 300,
                                     colour::kOrange, 4, engine::UISpriteType::Filled);
     ring->fillDirection = engine::UIFillDirection::Radial360;
     dialog->spriteAd = ring;
-    Sprite(*Child(*ad, "icon", {10.0f, 28.0f}), "RD_play", 96, 96, colour::kWhite, 6,
+    Sprite(*Place(*ad, "icon", {10.0f, 28.0f, 0.0f}), "RD_play", 96, 96, colour::kWhite, 6,
            engine::UISpriteType::Simple);
-    Label(*Child(*ad, "caption", {0.0f, -56.0f}), "CONTINUE", 34, 200, 44, colour::kWhite, 6, true);
+    Label(*Place(*ad, "caption", {0.0f, -56.0f, 0.0f}), "CONTINUE", 34, 200, 44, colour::kWhite, 6, true);
     for (size_t i = 0; i < dialog->adArry.size(); ++i) {
         const float x = (static_cast<float>(i) - 2.0f) * 64.0f;
-        engine::GameObject* light = Child(*ad, "adArry" + std::to_string(i), {x, -190.0f});
+        engine::GameObject* light = Place(*ad, "adArry" + std::to_string(i), {x, -190.0f, 0.0f});
         Sprite(*light, "RD_dot", 34, 34, kLightGold, 6, engine::UISpriteType::Simple);
         dialog->adArry[i] = light;
     }
-    Label(*Child(*ad, "hint", {0.0f, -255.0f}), "Watch a video to run on", 36, 560, 50, colour::kInk, 6);
+    Label(*Place(*ad, "hint", {0.0f, -255.0f, 0.0f}), "Watch a video to run on", 36, 560, 50, colour::kInk,
+          6);
 
     engine::GameObject* decline = nullptr;
     dialog->labelNo = CaptionButton(panel, "CloseAction", {0.0f, -380.0f}, 380, 112, kMuted, "labelNo",
@@ -108,7 +103,7 @@ void BuildDialogPause(engine::GameObject& root) {
     engine::GameObject& panel = *frame.panel;
 
     dialog->labelLevel =
-        Label(*Child(panel, "labelLevel", {0.0f, 170.0f}), "level: 1", 48, 500, 64, colour::kInk, 2);
+        Label(*Place(panel, "labelLevel", {0.0f, 170.0f, 0.0f}), "level: 1", 48, 500, 64, colour::kInk, 2);
     engine::GameObject* resume = nullptr;
     CaptionButton(panel, "CloseAction", {0.0f, -10.0f}, 440, 150, colour::kGreen, "caption", "RESUME", 60,
                   Call(dialog, &DialogPause::CloseAction), &resume);
@@ -134,11 +129,12 @@ void BuildQueryDialog(engine::GameObject& root, std::string_view name) {
     engine::GameObject& panel = *frame.panel;
     const float top = stars ? 300.0f : 260.0f;
 
-    Label(*Child(panel, "labelQuestion", {0.0f, stars ? top - 150.0f : 50.0f}), question->text, 56, 480, 150,
-          colour::kInk, 2, true);
+    Label(*Place(panel, "labelQuestion", {0.0f, stars ? top - 150.0f : 50.0f, 0.0f}), question->text, 56, 480,
+          150, colour::kInk, 2, true);
     if (stars) {
         for (int i = 0; i < 5; ++i) {
-            Sprite(*Child(panel, "star" + std::to_string(i), {(static_cast<float>(i) - 2.0f) * 84.0f, 20.0f}),
+            Sprite(*Place(panel, "star" + std::to_string(i),
+                          {(static_cast<float>(i) - 2.0f) * 84.0f, 20.0f, 0.0f}),
                    "star", 72, 72, kLightGold, 2, engine::UISpriteType::Simple);
         }
     }

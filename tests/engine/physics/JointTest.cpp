@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Finite.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterJoint.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -19,18 +20,6 @@ using test::BodyOf;
 using test::Motion;
 
 namespace {
-
-void* CountedBulletAlloc(size_t size) {
-    test::AllocationCounter::Add();
-    return std::malloc(size == 0 ? 1 : size);
-}
-void FreeCountedBullet(void* p) {
-    std::free(p);
-}
-
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // The angle in degrees between two rotations.
 float AngleBetween(const glm::quat& a, const glm::quat& b) {
@@ -293,7 +282,8 @@ protected:
 
     bool AllFinite() const {
         for (const Part& p : parts) {
-            if (!Finite(p.object->transform().position()) || !Finite(p.body->velocity())) {
+            if (!engine::IsFinite(p.object->transform().position()) ||
+                !engine::IsFinite(p.body->velocity())) {
                 return false;
             }
         }
@@ -624,7 +614,7 @@ TEST_F(JointLifeTest, DestroyingAJoinedBodyMidSimulationIsSafe) {
         }
         scene.Tick(0.0f);
         Step(50);
-        EXPECT_TRUE(Finite(tail->transform().position()));
+        EXPECT_TRUE(engine::IsFinite(tail->transform().position()));
         if (c.what <= 1) {
             // Its connected body is gone: it lets go rather than pinning Link to the world.
             EXPECT_FALSE(joint->isActive());
@@ -688,7 +678,7 @@ TEST_F(JointTest, JointWithoutABodyLogsOnceAndDoesNothing) {
 // ---- allocations -----------------------------------------------------------------------------------
 
 TEST_F(RagdollTest, FallingAndPoolCyclesAllocateNothingOnceWarm) {
-    btAlignedAllocSetCustom(CountedBulletAlloc, FreeCountedBullet);
+    btAlignedAllocSetCustom(test::AllocationCounter::CountedMalloc, test::AllocationCounter::CountedFree);
     Ground();
     Build({0.0f, 0.5f, 0.0f}, true);
     auto drop = [&](float z) {

@@ -29,14 +29,6 @@
 
 namespace {
 
-void* CountedBulletAlloc(size_t size) {
-    test::AllocationCounter::Add();
-    return std::malloc(size == 0 ? 1 : size);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
-
 // A host whose rewarded video is always ready and closes at once. It answers without allocating, so
 // that the game's own host calls (analytics on every crash) are what is counted.
 class InstantVideoHost final : public engine::Host {
@@ -59,7 +51,7 @@ class BotSession {
 public:
     BotSession(test::RunBot::Mode mode, int level, bool videos)
         : m_Harness(HarnessDef(videos ? &m_Host : nullptr)), m_Bot(mode, 7, 1 << 30, videos) {
-        btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
+        btAlignedAllocSetCustom(test::AllocationCounter::CountedMalloc, test::AllocationCounter::CountedFree);
         // The harness keeps a copy of every log line, which the game's own logging (formatted on the
         // stack, written to stderr) does not: info lines such as a crash's analytics stay out of it.
         engine::Log::SetMinLevel(engine::LogLevel::Warning);

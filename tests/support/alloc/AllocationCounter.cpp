@@ -37,6 +37,13 @@ uint64_t AllocationCounter::Count() {
 void AllocationCounter::Add() {
     g_Count.fetch_add(1, std::memory_order_relaxed);
 }
+void* AllocationCounter::CountedMalloc(size_t size) {
+    Add();
+    return std::malloc(size == 0 ? 1 : size);
+}
+void AllocationCounter::CountedFree(void* p) {
+    std::free(p);
+}
 
 }  // namespace test
 

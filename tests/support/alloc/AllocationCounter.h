@@ -3,6 +3,7 @@
 // prove a steady state allocates nothing. Other allocators (Bullet's hook) report through Add().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace test {
@@ -11,6 +12,9 @@ class AllocationCounter {
 public:
     static uint64_t Count();
     static void Add();
+    // Allocation functions for Bullet's hook (btAlignedAllocSetCustom) that count here too.
+    static void* CountedMalloc(size_t size);
+    static void CountedFree(void* p);
 };
 
 // Allocations made while it lives.

@@ -121,6 +121,9 @@ Component::RoutineId Component::StartRoutine(Routine routine) {
     slot->stopped = false;
     const RoutineId id = slot->id;
     m_Routines.PushBack(slot);
+    if (m_GameObject != nullptr) {
+        m_GameObject->scene().MarkTimed(*this);
+    }
     RunStep(*slot);
     CollectFinished();
     return id;
@@ -210,6 +213,9 @@ void Component::Invoke(std::string name, float seconds, std::function<void()> ca
     d->call = std::move(call);
     d->cancelled = false;
     m_DelayedCalls.PushBack(d);
+    if (m_GameObject != nullptr) {
+        m_GameObject->scene().MarkTimed(*this);
+    }
 }
 
 void Component::SweepCancelledCalls() {

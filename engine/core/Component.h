@@ -37,13 +37,14 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Hooks; the defaults do nothing.
+    // Hooks; the defaults do nothing. The three per-frame defaults also mark the component, so the
+    // scene stops calling a step its type does not override (an override has no reason to call them).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { m_NoSteps |= kNoFixedUpdate; }
+    virtual void Update() { m_NoSteps |= kNoUpdate; }
+    virtual void LateUpdate() { m_NoSteps |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The application lost (false) or regained (true) focus; the application is about to quit.
@@ -107,6 +108,10 @@ private:
         }
     };
 
+    static constexpr uint8_t kNoFixedUpdate = 1;
+    static constexpr uint8_t kNoUpdate = 2;
+    static constexpr uint8_t kNoLateUpdate = 4;
+
     void RunStep(RoutineSlot& slot);
     void StepRoutines(bool endOfFramePhase);
     void StepDelayedCalls();
@@ -124,6 +129,7 @@ private:
     NodeList<RoutineSlot> m_Routines;
     NodeList<DelayedCall> m_DelayedCalls;
     bool m_StepDelayed = false;
+    uint8_t m_NoSteps = 0;  // kNo… bits: per-frame steps this component's type leaves to the base
 };
 
 }  // namespace engine

@@ -33,13 +33,15 @@ void GameObject::SetLayerRecursively(int layer) {
     }
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o != nullptr; o = o->m_Parent) {
-        if (!o->m_ActiveSelf) {
-            return false;
-        }
+void GameObject::RefreshActiveInHierarchy() {
+    const bool active = m_ActiveSelf && (m_Parent == nullptr || m_Parent->m_ActiveInHierarchy);
+    if (active == m_ActiveInHierarchy) {
+        return;  // the descendants depend on nothing else that changed
     }
-    return true;
+    m_ActiveInHierarchy = active;
+    for (auto& child : m_Children) {
+        child->RefreshActiveInHierarchy();
+    }
 }
 
 void GameObject::SetActive(bool active) {
@@ -48,6 +50,8 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     m_ActiveSelf = active;
+    // The whole subtree's state is settled before any hook runs.
+    RefreshActiveInHierarchy();
     PropagateActive(wasActive);
 }
 
@@ -186,6 +190,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     m_Children.erase(it);
     owned->m_Parent = nullptr;
+    owned->RefreshActiveInHierarchy();
     return owned;
 }
 

@@ -34,7 +34,7 @@ public:
     void SetLayerRecursively(int layer);
 
     bool activeSelf() const { return m_ActiveSelf; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool active);
 
     GameObject* parent() const { return m_Parent; }
@@ -74,6 +74,7 @@ private:
     void AttachComponent(std::unique_ptr<Component> component);
     void RemoveComponent(Component* component);
     void PropagateActive(bool wasActive);
+    void RefreshActiveInHierarchy();
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
 
     Scene& m_Scene;
@@ -81,6 +82,7 @@ private:
     Transform m_Transform;
     int m_Layer = 0;
     bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = true;  // this and every ancestor active; kept by SetActive and parenting
     GameObject* m_Parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_Children;
     std::vector<std::unique_ptr<Component>> m_Components;

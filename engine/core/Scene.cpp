@@ -78,6 +78,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 
 void Scene::Adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
     object->m_Parent = parent;
+    object->RefreshActiveInHierarchy();
     if (parent != nullptr) {
         parent->m_Children.push_back(std::move(object));
     } else {
@@ -138,12 +139,20 @@ void Scene::OnComponentAttached(Component* component) {
 
 void Scene::Register(Component* component) {
     component->m_SceneIndex = m_Components.size();
-    m_Components.push_back(component);
+    m_Components.push_back({component, 0});
+}
+
+void Scene::MarkTimed(const Component& component) {
+    if (component.m_SceneIndex < m_Components.size() &&
+        m_Components[component.m_SceneIndex].component == &component) {
+        m_Components[component.m_SceneIndex].flags |= kTimed;
+    }
 }
 
 void Scene::Unregister(Component* component) {
-    if (component->m_SceneIndex < m_Components.size() && m_Components[component->m_SceneIndex] == component) {
-        m_Components[component->m_SceneIndex] = nullptr;
+    if (component->m_SceneIndex < m_Components.size() &&
+        m_Components[component->m_SceneIndex].component == component) {
+        m_Components[component->m_SceneIndex].component = nullptr;
         m_RegistryHasHoles = true;
     }
 }
@@ -152,9 +161,9 @@ void Scene::CompactRegistry() {
     if (!m_RegistryHasHoles) {
         return;
     }
-    std::erase(m_Components, nullptr);
+    std::erase_if(m_Components, [](const Entry& e) { return e.component == nullptr; });
     for (size_t i = 0; i < m_Components.size(); ++i) {
-        m_Components[i]->m_SceneIndex = i;
+        m_Components[i].component->m_SceneIndex = i;
     }
     m_RegistryHasHoles = false;
 }
@@ -304,17 +313,24 @@ void Scene::Tick(float realDt) {
     FrameProfiler::Scope frameScope(FrameProfiler::Phase::Update);
     Time::BeginFrame(realDt);
     const size_t count = m_Components.size();
-    auto forEachLive = [this, count](auto&& call) {
+    auto forEachLive = [this, count](uint8_t step, auto&& call) {
         // While profiling, component types given a phase of their own (animators, UI) are timed apart.
         const bool profiling = FrameProfiler::enabled();
         for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
-            Component* c = m_Components[i];
-            if (c != nullptr && c->m_Started && !c->IsDestroying() && c->isActiveAndEnabled()) {
+            if ((m_Components[i].flags & (step | kStarted)) != kStarted) {
+                continue;
+            }
+            Component* c = m_Components[i].component;
+            if (c != nullptr && !c->IsDestroying() && c->isActiveAndEnabled()) {
                 if (profiling) {
                     FrameProfiler::Scope scope(FrameProfiler::PhaseOf(typeid(*c)));
                     call(c);
                 } else {
                     call(c);
+                }
+                // Destroys are deferred, so c is still alive here; new components only append.
+                if (m_Components[i].component == c) {
+                    m_Components[i].flags |= c->m_NoSteps;
                 }
             }
         }
@@ -322,9 +338,13 @@ void Scene::Tick(float realDt) {
 
     // 1. Start
     for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
-        Component* c = m_Components[i];
+        if ((m_Components[i].flags & kStarted) != 0) {
+            continue;
+        }
+        Component* c = m_Components[i].component;
         if (c != nullptr && !c->m_Started && c->m_Awoken && !c->IsDestroying() && c->isActiveAndEnabled()) {
             c->m_Started = true;
+            m_Components[i].flags |= kStarted;
             c->Start();
         }
     }
@@ -336,7 +356,7 @@ void Scene::Tick(float realDt) {
         m_FixedAccumulator -= Time::fixedDeltaTime;
         ++steps;
         Time::SetInFixedStep(true);
-        forEachLive([](Component* c) { c->FixedUpdate(); });
+        forEachLive(Component::kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         FrameProfiler::Scope physicsScope(FrameProfiler::Phase::Physics);
         for (size_t s = 0; s < m_Systems.size(); ++s) {
             m_Systems[s]->FixedStep(Time::fixedDeltaTime);
@@ -357,24 +377,28 @@ void Scene::Tick(float realDt) {
     }
 
     // 4. Update
-    forEachLive([](Component* c) { c->Update(); });
+    forEachLive(Component::kNoUpdate, [](Component* c) { c->Update(); });
 
     // 5. Routines and delayed calls. Routines stop with their object; delayed calls keep running.
     for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
-        Component* c = m_Components[i];
-        if (c == nullptr) {
+        Component* c = m_Components[i].component;
+        if (c == nullptr || (m_Components[i].flags & kTimed) == 0) {
+            continue;
+        }
+        if (c->m_Routines.empty() && c->m_DelayedCalls.empty()) {
+            m_Components[i].flags &= static_cast<uint8_t>(~kTimed);  // marked again by the next start
             continue;
         }
         if (!c->m_Routines.empty() && c->gameObject().activeInHierarchy()) {
             c->StepRoutines(false);
         }
-        if (m_Components[i] == c) {
+        if (m_Components[i].component == c) {
             c->StepDelayedCalls();
         }
     }
 
     // 6. LateUpdate
-    forEachLive([](Component* c) { c->LateUpdate(); });
+    forEachLive(Component::kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
 
     // 7. Render, then end-of-frame routines
     {
@@ -384,7 +408,10 @@ void Scene::Tick(float realDt) {
         }
     }
     for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
-        Component* c = m_Components[i];
+        if ((m_Components[i].flags & kTimed) == 0) {
+            continue;
+        }
+        Component* c = m_Components[i].component;
         if (c != nullptr && !c->m_Routines.empty() && c->gameObject().activeInHierarchy()) {
             c->StepRoutines(true);
         }
@@ -397,7 +424,7 @@ void Scene::Tick(float realDt) {
 void Scene::BroadcastApplicationFocus(bool hasFocus) {
     const size_t count = m_Components.size();
     for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
-        if (Component* c = m_Components[i]; c != nullptr && !c->IsDestroying() && c->m_Awoken) {
+        if (Component* c = m_Components[i].component; c != nullptr && !c->IsDestroying() && c->m_Awoken) {
             c->OnApplicationFocus(hasFocus);
         }
     }
@@ -406,7 +433,7 @@ void Scene::BroadcastApplicationFocus(bool hasFocus) {
 void Scene::BroadcastApplicationQuit() {
     const size_t count = m_Components.size();
     for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
-        if (Component* c = m_Components[i]; c != nullptr && !c->IsDestroying() && c->m_Awoken) {
+        if (Component* c = m_Components[i].component; c != nullptr && !c->IsDestroying() && c->m_Awoken) {
             c->OnApplicationQuit();
         }
     }

@@ -88,7 +88,17 @@ private:
     void DeliverMessages();
 
     std::vector<std::unique_ptr<GameObject>> m_Roots;
-    std::vector<Component*> m_Components;  // every live component, in creation order; holes are null
+    // Every live component in creation order (holes are null), with what the frame loops may skip
+    // without touching the component: the per-frame steps its type leaves to the base (Component's kNo…
+    // bits), kStarted once Start ran, kTimed while it may hold routines or delayed calls.
+    struct Entry {
+        Component* component;
+        uint8_t flags;
+    };
+    static constexpr uint8_t kStarted = 8;
+    static constexpr uint8_t kTimed = 16;
+    void MarkTimed(const Component& component);
+    std::vector<Entry> m_Components;
     bool m_RegistryHasHoles = false;
     std::vector<Ref<GameObject>> m_PendingObjects;
     std::vector<Ref<Component>> m_PendingComponents;

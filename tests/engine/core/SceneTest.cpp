@@ -1,6 +1,8 @@
 // The frame order, ownership and weak handles of the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,68 @@ TEST_F(SceneTest, InactiveObjectsSkipUpdatesAndLeaveOnEnableOnDisable) {
     g_Trace.clear();
     root->SetActive(true);
     EXPECT_EQ(g_Trace, std::vector<std::string>{"t:OnEnable"});
+}
+
+// The kept active-in-hierarchy flag against a walk up the parents, through every kind of change.
+TEST_F(SceneTest, ActiveInHierarchyFollowsActivationAndReparenting) {
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = a->CreateChild("b");
+    GameObject* c = b->CreateChild("c");
+    GameObject* d = scene.CreateObject("d");
+    GameObject* e = d->CreateChild("e");
+    const std::vector<GameObject*> all{a, b, c, d, e};
+    auto walked = [](const GameObject* o) {
+        for (; o != nullptr; o = o->parent()) {
+            if (!o->activeSelf()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const std::vector<std::function<void()>> steps{
+        [&] { b->SetActive(false); },        [&] { c->SetParent(e); },
+        [&] { d->SetActive(false); },        [&] { c->SetActive(false); },
+        [&] { c->SetParent(nullptr); },      [&] { d->SetActive(true); },
+        [&] { c->SetActive(true); },         [&] { e->SetParent(b); },
+        [&] { b->SetActive(true); },         [&] { a->SetActive(false); },
+        [&] { scene.CreateObject("f", e); }, [&] { e->SetParent(nullptr); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        for (GameObject* o : all) {
+            EXPECT_EQ(o->activeInHierarchy(), walked(o)) << o->name() << " after step " << i;
+        }
+    }
+    GameObject* f = e->FindChild("f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->activeInHierarchy());
+    e->SetParent(a);
+    EXPECT_FALSE(f->activeInHierarchy());
+}
+
+// A type that leaves a step to the base is not called for it again; one that overrides is, each frame.
+TEST_F(SceneTest, StepsLeftToTheBaseAreSkippedAndOverridesStillRun) {
+    struct OnlyLate : Component {
+        int late = 0;
+        void LateUpdate() override { ++late; }
+    };
+    auto* late = scene.CreateObject("late")->AddComponent<OnlyLate>();
+    auto* t = scene.CreateObject("traced")->AddComponent<Tracer>();
+    for (int i = 0; i < 3; ++i) {
+        scene.Tick(0.02f);
+    }
+    EXPECT_EQ(late->late, 3);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "t:Update"), 3);
+    // Disabled and enabled again, the component keeps its skips and its calls.
+    t->SetEnabled(false);
+    scene.Tick(0.02f);
+    t->SetEnabled(true);
+    late->gameObject().SetActive(false);
+    scene.Tick(0.02f);
+    late->gameObject().SetActive(true);
+    scene.Tick(0.02f);
+    EXPECT_EQ(late->late, 5);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "t:Update"), 5);
 }
 
 TEST_F(SceneTest, InstantiateNamesTheCloneAndAwakesAfterTheTreeIsBuilt) {

@@ -14,6 +14,7 @@
 #include "apps/common/GameBoot.h"
 #include "bench/BenchBoot.h"
 #include "bench/BenchClock.h"
+#include "engine/app/Heap.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -189,6 +190,12 @@ void BM_EmptyClearFrame(benchmark::State& state) {
         engine::Screen::Capture(rgb, w, h);
     }
     state.counters["drawCalls"] = renderer.LastStats().drawCalls;
+    // Run alone (--benchmark_filter=EmptyClearFrame), this is what a process that only makes the GL
+    // surface and clears it holds: the floor under the game's resident set on this driver.
+    const engine::Heap::Usage memory = engine::Heap::Read();
+    state.counters["rssMB"] = memory.rssMB;
+    state.counters["rssFileMB"] = memory.rssFileMB;
+    state.counters["heapMB"] = memory.heapMB;
 }
 BENCHMARK(BM_EmptyClearFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
 #include "apps/contour/FrameStats.h"
 
 #include <LinearMath/btAlignedAllocator.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/app/Heap.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -173,7 +173,7 @@ void FrameStats::WriteSecond(const engine::Scene& scene, double endTime) {
     } else {
         fmt::format_to(std::back_inserter(line), ",\"allocsPerFrame\":null");
     }
-    const Memory memory = ReadMemory();
+    const engine::Heap::Usage memory = engine::Heap::Read();
     fmt::format_to(std::back_inserter(line),
                    ",\"liveObjects\":{},\"rssMB\":{:.1f},\"rssAnonMB\":{:.1f},\"rssFileMB\":{:.1f},"
                    "\"heapMB\":{:.1f},\"heapFreeMB\":{:.1f}}}\n",
@@ -187,31 +187,4 @@ void FrameStats::WriteSecond(const engine::Scene& scene, double endTime) {
     m_MaxTriangles = 0;
     m_MaxAllocations = 0;
     m_SecondStart = endTime;
-}
-
-FrameStats::Memory FrameStats::ReadMemory() {
-    constexpr double kMB = 1024.0 * 1024.0;
-    Memory memory;
-    // status: the resident set and its split, in kB. RssAnon is the process's own pages (heaps, the
-    // driver's buffers, stacks); RssFile is mapped files (code of the binary and the libraries).
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char row[256];
-        while (std::fgets(row, sizeof row, status) != nullptr) {
-            unsigned long kb = 0;
-            if (std::sscanf(row, "VmRSS: %lu", &kb) == 1) {
-                memory.rssMB = static_cast<double>(kb) * 1024.0 / kMB;
-            } else if (std::sscanf(row, "RssAnon: %lu", &kb) == 1) {
-                memory.rssAnonMB = static_cast<double>(kb) * 1024.0 / kMB;
-            } else if (std::sscanf(row, "RssFile: %lu", &kb) == 1) {
-                memory.rssFileMB = static_cast<double>(kb) * 1024.0 / kMB;
-            }
-        }
-        std::fclose(status);
-    }
-    // mallinfo2 covers every malloc arena: what is in use (small blocks plus blocks mapped on their
-    // own), and what is free but still held by the arenas.
-    const struct mallinfo2 heap = mallinfo2();
-    memory.heapMB = static_cast<double>(heap.uordblks + heap.hblkhd) / kMB;
-    memory.heapFreeMB = static_cast<double>(heap.fordblks) / kMB;
-    return memory;
 }

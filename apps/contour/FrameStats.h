@@ -44,17 +44,7 @@ public:
 
 private:
     FrameStats() = default;
-    struct Memory {
-        double rssMB = 0.0;
-        double rssAnonMB = 0.0;
-        double rssFileMB = 0.0;
-        double heapMB = 0.0;
-        double heapFreeMB = 0.0;
-    };
-
     void WriteSecond(const engine::Scene& scene, double endTime);
-    // Zeros where /proc cannot be read.
-    static Memory ReadMemory();
 
     static constexpr int kSeries = engine::FrameProfiler::kPhaseCount + 1;  // the phases, then the frame
     std::FILE* m_File = nullptr;

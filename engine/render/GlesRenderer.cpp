@@ -204,6 +204,10 @@ GlHandle LinkProgram(const std::string& vertex, const std::string& fragment, con
     glAttachShader(program.get(), vs.get());
     glAttachShader(program.get(), fs.get());
     glLinkProgram(program.get());
+    // Detached, the stage objects are freed with their handles; the driver would keep their compiled
+    // form alive as long as the program otherwise.
+    glDetachShader(program.get(), vs.get());
+    glDetachShader(program.get(), fs.get());
     GLint ok = GL_FALSE;
     glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {

@@ -81,8 +81,9 @@ const std::string& Component::name() const {
     return m_GameObject->name();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return m_Enabled && m_GameObject->activeInHierarchy();
+void Component::SetLive(bool live) {
+    m_WasLive = live;
+    m_GameObject->scene().MirrorLive(*this, live);
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -92,7 +93,7 @@ void Component::SetEnabled(bool enabled) {
     m_Enabled = enabled;
     const bool live = isActiveAndEnabled();
     if (m_Awoken && live != m_WasLive) {
-        m_WasLive = live;
+        SetLive(live);
         if (live) {
             OnEnable();
         } else {

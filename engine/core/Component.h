@@ -32,7 +32,7 @@ public:
 
     bool enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const;  // inline in GameObject.h, which completes the object
 
     template <class T>
     T* GetComponent() const;
@@ -112,6 +112,8 @@ private:
     static constexpr uint8_t kNoUpdate = 2;
     static constexpr uint8_t kNoLateUpdate = 4;
 
+    // Records the state OnEnable/OnDisable last saw, mirrored in the scene's registry.
+    void SetLive(bool live);
     void RunStep(RoutineSlot& slot);
     void StepRoutines(bool endOfFramePhase);
     void StepDelayedCalls();

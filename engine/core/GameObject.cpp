@@ -68,7 +68,7 @@ void GameObject::PropagateActive(bool wasActive) {
         }
         const bool live = c->isActiveAndEnabled();
         if (live != c->m_WasLive && c->m_Awoken) {
-            c->m_WasLive = live;
+            c->SetLive(live);
             if (live) {
                 c->OnEnable();
             } else {

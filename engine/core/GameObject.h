@@ -88,6 +88,10 @@ private:
     std::vector<std::unique_ptr<Component>> m_Components;
 };
 
+inline bool Component::isActiveAndEnabled() const {
+    return m_Enabled && m_GameObject->activeInHierarchy();
+}
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");

@@ -115,7 +115,7 @@ GameObject* Scene::Instantiate(const Prefab& prefab, GameObject* parent) {
                 c->m_Awoken = true;
                 c->Awake();
                 if (c->isActiveAndEnabled() && !c->m_WasLive) {
-                    c->m_WasLive = true;
+                    c->SetLive(true);
                     c->OnEnable();
                 }
             }
@@ -132,7 +132,7 @@ void Scene::OnComponentAttached(Component* component) {
     component->m_Awoken = true;
     component->Awake();
     if (component->isActiveAndEnabled() && !component->m_WasLive) {
-        component->m_WasLive = true;
+        component->SetLive(true);
         component->OnEnable();
     }
 }
@@ -140,6 +140,14 @@ void Scene::OnComponentAttached(Component* component) {
 void Scene::Register(Component* component) {
     component->m_SceneIndex = m_Components.size();
     m_Components.push_back({component, 0});
+}
+
+void Scene::MirrorLive(const Component& component, bool live) {
+    if (component.m_SceneIndex < m_Components.size() &&
+        m_Components[component.m_SceneIndex].component == &component) {
+        uint8_t& flags = m_Components[component.m_SceneIndex].flags;
+        flags = live ? static_cast<uint8_t>(flags | kLive) : static_cast<uint8_t>(flags & ~kLive);
+    }
 }
 
 void Scene::MarkTimed(const Component& component) {
@@ -196,7 +204,7 @@ void Scene::DestroyNow(GameObject* object) {
         if (Component* c = ref.Get()) {
             c->StopAllRoutines();
             if (c->m_WasLive) {
-                c->m_WasLive = false;
+                c->SetLive(false);
                 c->OnDisable();
             }
         }
@@ -224,7 +232,7 @@ void Scene::FlushDestroys() {
             if (Component* c = ref.Get()) {
                 c->StopAllRoutines();
                 if (c->m_WasLive) {
-                    c->m_WasLive = false;
+                    c->SetLive(false);
                     c->OnDisable();
                 }
                 c->OnDestroy();
@@ -317,7 +325,7 @@ void Scene::Tick(float realDt) {
         // While profiling, component types given a phase of their own (animators, UI) are timed apart.
         const bool profiling = FrameProfiler::enabled();
         for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
-            if ((m_Components[i].flags & (step | kStarted)) != kStarted) {
+            if ((m_Components[i].flags & (step | kStarted | kLive)) != (kStarted | kLive)) {
                 continue;
             }
             Component* c = m_Components[i].component;

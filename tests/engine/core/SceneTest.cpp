@@ -181,6 +181,14 @@ TEST_F(SceneTest, StepsLeftToTheBaseAreSkippedAndOverridesStillRun) {
     scene.Tick(0.02f);
     EXPECT_EQ(late->late, 5);
     EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "t:Update"), 5);
+    // Moved under an inactive parent it rests; moved out again it runs.
+    GameObject* shelf = scene.CreateObject("shelf");
+    shelf->SetActive(false);
+    t->gameObject().SetParent(shelf);
+    scene.Tick(0.02f);
+    t->gameObject().SetParent(nullptr);
+    scene.Tick(0.02f);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "t:Update"), 6);
 }
 
 TEST_F(SceneTest, InstantiateNamesTheCloneAndAwakesAfterTheTreeIsBuilt) {

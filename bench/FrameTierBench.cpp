@@ -79,11 +79,13 @@ struct DrawnGame {
 // Sums the profiler's phases over the measured frames into counters (milliseconds per frame).
 struct PhaseTotals {
     std::array<double, engine::FrameProfiler::kPhaseCount> ms{};
+    double driverMs = 0.0;
     int frames = 0;
     void Add() {
         for (int p = 0; p < engine::FrameProfiler::kPhaseCount; ++p) {
             ms[static_cast<size_t>(p)] += engine::FrameProfiler::LastMilliseconds(static_cast<Phase>(p));
         }
+        driverMs += engine::FrameProfiler::LastDriverMilliseconds();
         ++frames;
     }
     void Report(benchmark::State& state, const engine::Renderer& renderer) const {
@@ -91,6 +93,8 @@ struct PhaseTotals {
             state.counters[std::string(engine::FrameProfiler::Name(static_cast<Phase>(p))) + "Ms"] =
                 ms[static_cast<size_t>(p)] / std::max(frames, 1);
         }
+        // Of renderMs, the time inside the driver's draw calls.
+        state.counters["driverMs"] = driverMs / std::max(frames, 1);
         state.counters["drawCalls"] = renderer.LastStats().drawCalls;
         state.counters["triangles"] = renderer.LastStats().triangles;
     }

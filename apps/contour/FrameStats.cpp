@@ -63,8 +63,8 @@ std::pair<float, float> Percentiles(float* values, int n) {
 }
 
 const char* SeriesName(int series) {
-    static constexpr std::array<const char*, 7> kNames = {"updateMs", "physicsMs", "animMs", "uiMs",
-                                                          "renderMs", "presentMs", "frameMs"};
+    static constexpr std::array<const char*, 8> kNames = {"updateMs", "physicsMs", "animMs",  "uiMs",
+                                                          "renderMs", "presentMs", "frameMs", "driverMs"};
     return kNames[static_cast<size_t>(series)];
 }
 
@@ -84,7 +84,7 @@ std::unique_ptr<FrameStats> FrameStats::Open(const std::string& path,
         }
         return nullptr;
     }
-    static_assert(kSeries == 7, "a name per series");
+    static_assert(kSeries == 8, "a name per series");
     std::unique_ptr<FrameStats> stats(new FrameStats());
     stats->m_File = file;
     stats->m_CountsNew = allocationCount != nullptr;
@@ -130,7 +130,9 @@ void FrameStats::AfterFrame(const engine::Scene& scene, const engine::Renderer& 
             frame += ms;
         }
         // The frame's own work: the scene's tick and the present, not the loop's probes and bots.
-        m_Samples[kSeries - 1][static_cast<size_t>(m_Frames)] = frame;
+        m_Samples[kFrameSeries][static_cast<size_t>(m_Frames)] = frame;
+        m_Samples[kDriverSeries][static_cast<size_t>(m_Frames)] =
+            static_cast<float>(FrameProfiler::LastDriverMilliseconds());
     }
     ++m_Frames;
     const engine::RenderStats& drawn = renderer.LastStats();

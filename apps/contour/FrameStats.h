@@ -46,7 +46,10 @@ private:
     FrameStats() = default;
     void WriteSecond(const engine::Scene& scene, double endTime);
 
-    static constexpr int kSeries = engine::FrameProfiler::kPhaseCount + 1;  // the phases, then the frame
+    // The phases, the whole frame, then the part of render spent inside the driver's draw calls.
+    static constexpr int kFrameSeries = engine::FrameProfiler::kPhaseCount;
+    static constexpr int kDriverSeries = kFrameSeries + 1;
+    static constexpr int kSeries = kDriverSeries + 1;
     std::FILE* m_File = nullptr;
     std::array<std::array<float, kMaxSamples>, kSeries> m_Samples{};
     std::array<float, kMaxSamples> m_Sort{};

@@ -9,6 +9,8 @@ bool FrameProfiler::s_Enabled = false;
 std::array<int64_t, FrameProfiler::kPhaseCount> FrameProfiler::s_Current{};
 std::array<double, FrameProfiler::kPhaseCount> FrameProfiler::s_Last{};
 double FrameProfiler::s_LastFrame = 0.0;
+int64_t FrameProfiler::s_CurrentDriver = 0;
+double FrameProfiler::s_LastDriver = 0.0;
 int64_t FrameProfiler::s_FrameStart = 0;
 std::array<FrameProfiler::Open, FrameProfiler::kMaxDepth> FrameProfiler::s_Stack{};
 int FrameProfiler::s_Depth = 0;
@@ -33,6 +35,7 @@ void FrameProfiler::SetEnabled(bool enabled) {
 
 void FrameProfiler::BeginFrame() {
     s_Current.fill(0);
+    s_CurrentDriver = 0;
     s_CurrentAllocations = 0;
     s_FrameStart = Now();
 }
@@ -45,6 +48,7 @@ void FrameProfiler::EndFrame() {
         s_Last[static_cast<size_t>(i)] = static_cast<double>(s_Current[static_cast<size_t>(i)]) * 1e-6;
     }
     s_LastFrame = static_cast<double>(Now() - s_FrameStart) * 1e-6;
+    s_LastDriver = static_cast<double>(s_CurrentDriver) * 1e-6;
     s_LastAllocations = s_CurrentAllocations;
 }
 
@@ -104,6 +108,8 @@ void FrameProfiler::Reset() {
     s_Current.fill(0);
     s_Last.fill(0.0);
     s_LastFrame = 0.0;
+    s_CurrentDriver = 0;
+    s_LastDriver = 0.0;
     s_Depth = 0;
     s_Overflow = 0;
     s_TypeCount = 0;

@@ -35,6 +35,10 @@ public:
     // Milliseconds of the last ended frame: per phase, and from BeginFrame to EndFrame.
     static double LastMilliseconds(Phase phase) { return s_Last[static_cast<int>(phase)]; }
     static double LastFrameMilliseconds() { return s_LastFrame; }
+    // Of the last ended frame, the milliseconds spent inside the graphics driver's draw calls. They are
+    // part of the phase around them as well (render): a software rasteriser runs its vertex stage
+    // there, on the calling thread, where a phone's GPU takes the draw and returns.
+    static double LastDriverMilliseconds() { return s_LastDriver; }
 
     // The binary's running count of heap allocations, when it keeps one (null: none). While profiling,
     // the allocations made inside a frame's outermost scopes (the scene's tick, the present) are summed:
@@ -73,6 +77,23 @@ public:
         bool m_Active = false;
     };
 
+    // Brackets one driver call for LastDriverMilliseconds; it does not nest and takes nothing out of
+    // the phase scopes.
+    class DriverScope {
+    public:
+        DriverScope() : m_Start(s_Enabled ? Now() : 0) {}
+        ~DriverScope() {
+            if (m_Start != 0) {
+                s_CurrentDriver += Now() - m_Start;
+            }
+        }
+        DriverScope(const DriverScope&) = delete;
+        DriverScope& operator=(const DriverScope&) = delete;
+
+    private:
+        int64_t m_Start;
+    };
+
 private:
     static void Push(Phase phase);
     static void Pop();
@@ -92,6 +113,8 @@ private:
     static std::array<int64_t, kPhaseCount> s_Current;  // nanoseconds of the frame under way
     static std::array<double, kPhaseCount> s_Last;
     static double s_LastFrame;
+    static int64_t s_CurrentDriver;
+    static double s_LastDriver;
     static int64_t s_FrameStart;
     static std::array<Open, kMaxDepth> s_Stack;
     static int s_Depth;

@@ -24,6 +24,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/FrameProfiler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -777,6 +778,7 @@ struct GlesRenderer::Device {
             glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
             glFrontFace(GL_CW);
+            FrameProfiler::DriverScope driver;
             glDrawElements(GL_TRIANGLES, batch.indices, GL_UNSIGNED_INT, IndexOffset(batchFirstIndex[index]));
             return;
         }
@@ -793,6 +795,7 @@ struct GlesRenderer::Device {
         // Faces wind counter-clockwise around their normal, which reads clockwise in this left-handed
         // view; a mirroring matrix turns them over.
         glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
+        FrameProfiler::DriverScope driver;
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.subMesh.indexCount), GL_UNSIGNED_INT,
                        IndexOffset(item.subMesh.indexStart));
     }
@@ -993,7 +996,10 @@ void GlesRenderer::DrawSky(const CameraPass& /*pass*/, Material& sky) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(d.skyVao.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    {
+        FrameProfiler::DriverScope driver;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glUniform1i(p->fullscreen, 0);
 }
 

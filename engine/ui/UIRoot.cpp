@@ -1,6 +1,8 @@
 // UIRoot's drawing half: the UI camera and the batches it submits to the scene's renderer.
 #include "engine/ui/UIRoot.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -96,18 +98,34 @@ void UIRoot::Submit() {
         }
         const UIDrawBatch& b = batches[i];
         Mesh& mesh = *m_Meshes[i];
-        mesh.positions.resize(b.vertexCount);
-        mesh.uvs.resize(b.vertexCount);
-        mesh.colors.resize(b.vertexCount);
-        mesh.normals.assign(b.vertexCount, glm::vec3(0.0f, 0.0f, -1.0f));
+        // Most frames rebuild the same batches: the mesh's version moves only when its contents do, so
+        // the renderer keeps its copy without looking at the vertices.
+        bool changed = mesh.positions.size() != b.vertexCount || mesh.indices.size() != b.indexCount;
+        if (changed) {
+            mesh.positions.resize(b.vertexCount);
+            mesh.uvs.resize(b.vertexCount);
+            mesh.colors.resize(b.vertexCount);
+            mesh.normals.assign(b.vertexCount, glm::vec3(0.0f, 0.0f, -1.0f));
+        }
         for (uint32_t v = 0; v < b.vertexCount; ++v) {
             const UIVertex& src = vertices[b.firstVertex + v];
-            mesh.positions[v] = glm::vec3(src.position, 0.0f);
-            mesh.uvs[v] = src.uv;
-            mesh.colors[v] = src.color;
+            const glm::vec3 position(src.position, 0.0f);
+            if (changed || mesh.positions[v] != position || mesh.uvs[v] != src.uv ||
+                mesh.colors[v] != src.color) {
+                changed = true;
+                mesh.positions[v] = position;
+                mesh.uvs[v] = src.uv;
+                mesh.colors[v] = src.color;
+            }
         }
-        mesh.indices.assign(indices.begin() + b.firstIndex, indices.begin() + b.firstIndex + b.indexCount);
-        mesh.RecalculateBounds();
+        const auto first = indices.begin() + b.firstIndex;
+        if (changed || !std::equal(first, first + b.indexCount, mesh.indices.begin())) {
+            changed = true;
+            mesh.indices.assign(first, first + b.indexCount);
+        }
+        if (changed) {
+            mesh.RecalculateBounds();
+        }
         if (m_Materials[i]->mainTexture() != b.texture) {
             m_Materials[i]->SetMainTexture(b.texture);
         }

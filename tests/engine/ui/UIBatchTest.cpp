@@ -177,6 +177,48 @@ TEST(UIBatchTest, EachBatchIsOneDrawCallOfTheUiCameraOnTop) {
     EXPECT_EQ(m.root->batcher().batches().size(), 3u);
 }
 
+// The versions of the meshes each drawn frame submits, in draw order.
+class MeshVersionRecorder final : public engine::Renderer {
+public:
+    using engine::Renderer::Renderer;
+    std::vector<uint64_t> versions;
+
+protected:
+    void BeginFrame() override { versions.clear(); }
+    void DrawBatches(const CameraPass& /*pass*/, const std::vector<DrawItem>& items,
+                     const std::vector<DrawBatch>& batches) override {
+        for (const DrawBatch& batch : batches) {
+            versions.push_back(items[batch.first].mesh->version());
+        }
+    }
+};
+
+TEST(UIBatchTest, BatchMeshesChangeVersionOnlyWhenTheirContentsDo) {
+    Menu m;
+    MeshVersionRecorder renderer(m.scene);
+    m.Sprite("button", 0);
+    UILabel* label = m.Label("caption", 1);
+    m.Frame();
+    const std::vector<uint64_t> first = renderer.versions;
+    ASSERT_EQ(first.size(), 2u);
+    m.Frame();
+    EXPECT_EQ(renderer.versions, first) << "an unchanged screen re-uploads nothing";
+
+    label->text = "captioN";  // same length, other glyphs
+    m.Frame();
+    ASSERT_EQ(renderer.versions.size(), 2u);
+    EXPECT_EQ(renderer.versions[0], first[0]);
+    EXPECT_NE(renderer.versions[1], first[1]);
+    const std::vector<uint64_t> relabelled = renderer.versions;
+    label->color = glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    m.Frame();
+    EXPECT_NE(renderer.versions[1], relabelled[1]) << "a colour alone changes the vertices";
+    const std::vector<uint64_t> recoloured = renderer.versions;
+    label->text = "cap";
+    m.Frame();
+    EXPECT_NE(renderer.versions[1], recoloured[1]) << "fewer vertices";
+}
+
 TEST(UIBatchTest, ASteadyMenuRebuildsWithoutAllocating) {
     Menu m;
     engine::NullRenderer renderer(m.scene);

@@ -8,7 +8,10 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btPoolAllocator.h>
 #include "engine/core/Finite.h"
@@ -233,6 +236,105 @@ public:
     }
 };
 
+// Room that Bullet's growing arrays get at world creation, so that a wall bursting into more pieces than
+// any before it (a new high-water mark of bodies, pairs or contacts) grows nothing in the middle of a run.
+// Peaks measured at the end of each step: the perfect bot over 60 levels (seeds 1 and 5, High and Worst)
+// and 40 (seed 9, Medium), the random bot over 40 (seeds 2 and 7, High and Low, crashes and falls), the
+// idle bot's falls:
+//   objects in the world 684, of them dynamic or kinematic 581, dynamic 246 (the union-find's size);
+//   overlapping pairs 383 (one manifold each, the manifold pool's peak); the largest island 38 bodies;
+//   contact manifolds of awake islands 141; constraints 130 (ten ragdoll joints for each of 13 roles).
+// Lists of objects are bounded by the broadphase, so they get its room (8 bytes a slot). The pair cache
+// doubles, so it is grown to the next power of two past 2.5 times its peak; the island and solver
+// batches get twice their peaks from one warm-up step.
+constexpr int kPairRoom = 1024;
+constexpr int kWarmBodies = 512;  // one island: its bodies touch in a chain, 511 contacts
+constexpr int kWarmJoints = 256;
+constexpr int kConstraintRoom = 512;
+
+// The manifold list sized to the manifold pool: past the pool, Bullet takes from the heap anyway.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(PhysicsWorld::kManifoldPool);
+    }
+};
+
+// The world's object, body and constraint lists and the island manager's union-find sized up front.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        m_collisionObjects.reserve(static_cast<int>(kMaxObjects));
+        m_nonStaticRigidBodies.reserve(static_cast<int>(kMaxObjects));
+        m_constraints.reserve(kConstraintRoom);
+        m_sortedConstraints.reserve(kConstraintRoom);
+        getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(kMaxObjects));
+    }
+};
+
+// The hashed pair cache grows its array and hash tables together, privately, when a pair arrives at a
+// full array: adding and removing stand-in pairs once grows them to `pairs`. Only the pair array's
+// capacity stays; the cache is empty again, and its lookups give what they gave before.
+void WarmPairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs) {
+    std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        btBroadphaseProxy& p = proxies[i];
+        p.m_uniqueId = static_cast<int>(i) + 1;
+        p.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        p.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    for (size_t i = 1; i < proxies.size(); ++i) {
+        cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    }
+    for (size_t i = proxies.size() - 1; i > 0; --i) {
+        cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+    }
+}
+
+// The island manager's island and manifold lists and the world's solver batches are private to Bullet
+// and grow while a step builds and solves islands. One step of a stand-in island grows them: a chain of
+// spheres, each touching the next, with joints along its first half. The bodies leave in the reverse
+// order of their arrival, so the broadphase hands out its handles in the same order as before: the
+// world's later steps are what they would have been without this one.
+void WarmIslands(btDiscreteDynamicsWorld& world, int bodies, int joints) {
+    // Along the diagonal, so that each sphere arrives and leaves at the end of the broadphase's sorted
+    // edges on all three axes (along one axis the other two would sort every arrival past every sphere).
+    // Neighbours are 0.95 apart and touch; the next but one are 1.1 apart on each axis, so their bounds,
+    // 1.04 across with the contact threshold, do not even meet.
+    constexpr float radius = 0.5f;
+    constexpr float step = 0.55f;
+    btSphereShape sphere(radius);
+    btVector3 inertia(0, 0, 0);
+    sphere.calculateLocalInertia(1.0f, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> chain;
+    chain.reserve(static_cast<size_t>(bodies));
+    for (int i = 0; i < bodies; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &sphere, inertia);
+        const float at = static_cast<float>(i) * step;
+        info.m_startWorldTransform.setOrigin(btVector3(at, at, at));
+        chain.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(chain.back().get());
+    }
+    std::vector<std::unique_ptr<btPoint2PointConstraint>> links;
+    links.reserve(static_cast<size_t>(joints));
+    const btVector3 half(step * 0.5f, step * 0.5f, step * 0.5f);
+    for (int i = 0; i < joints && i + 1 < bodies; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        links.push_back(std::make_unique<btPoint2PointConstraint>(*chain[k], *chain[k + 1], half, -half));
+        world.addConstraint(links.back().get(), false);
+    }
+    world.stepSimulation(Time::fixedDeltaTime, 0, Time::fixedDeltaTime);
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        world.removeConstraint(it->get());
+    }
+    links.clear();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        world.removeRigidBody(it->get());
+    }
+}
+
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
@@ -336,19 +438,23 @@ struct PhysicsWorld::Impl {
         pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
         pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
         config = std::make_unique<btDefaultCollisionConfiguration>(pools);
-        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+        dispatcher = std::make_unique<Dispatcher>(config.get());
         broadphase = std::make_unique<Broadphase>();
-        broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         solver = std::make_unique<Solver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                          config.get());
+        world =
+            std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        // Before the filter, which pairs only the game's objects.
+        WarmPairCache(*broadphase->getOverlappingPairCache(), *dispatcher, kPairRoom);
+        WarmIslands(*world, kWarmBodies, kWarmJoints);
+        broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // Static and kinematic objects get their bounds updated by the sync when they move.
         world->setForceUpdateAllAabbs(false);
-        // Room for a track's worth of pairs and live objects, so steady steps never grow them.
-        pairs.reserve(256);
-        found.reserve(256);
-        merged.reserve(256);
-        events.reserve(128);
+        // Room for a track's worth of pairs and live objects, so steady steps never grow them. Touching
+        // pairs peaked at 267 and one step's events at 198 (the same runs as the Bullet peaks above).
+        pairs.reserve(kPairRoom);
+        found.reserve(kPairRoom);
+        merged.reserve(kPairRoom);
+        events.reserve(512);
         ended.reserve(64);
         colliders.reserve(512);
         bodies.reserve(512);

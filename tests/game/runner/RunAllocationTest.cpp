@@ -138,6 +138,8 @@ TEST_P(RunAllocationTest, FramesOfARunAllocateNothing) {
     int counted = 0;
     int passed = 0;
     bool crashed = false;
+    bool fell = false;
+    bool resumed = false;  // counted frames after a fall, so the run was continued
     bool wasSteady = false;
     // The run set-up (the frame that enters the run) is not steady state: the track is rebuilt there.
     session.Frame();
@@ -150,10 +152,12 @@ TEST_P(RunAllocationTest, FramesOfARunAllocateNothing) {
         const bool counting = steady && wasSteady;
         wasSteady = steady;
         const uint64_t made = session.Frame();
+        fell = fell || (GameManager::Instance != nullptr && GameManager::Instance->isInHole);
         if (!counting || !session.Running()) {
             continue;
         }
         ++counted;
+        resumed = resumed || fell;
         if (made > 0 && allocating.size() < 20) {
             allocating.push_back(fmt::format("t={:.2f} allocations={} passed={} crash={} streak={}",
                                              engine::Time::time(), made, player->passedDoor, player->isCrash,
@@ -171,6 +175,9 @@ TEST_P(RunAllocationTest, FramesOfARunAllocateNothing) {
     } else {
         EXPECT_TRUE(crashed) << "the case is there for the crashes";
     }
+    if (c.videos) {
+        EXPECT_TRUE(resumed) << "the case is there for a run continued after a fall";
+    }
     EXPECT_TRUE(allocating.empty()) << c.name << ": " << allocating.size() << " allocating frames of "
                                     << counted
                                     << ", first: " << fmt::format("{}", fmt::join(allocating, "; "));
@@ -180,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
     Bots, RunAllocationTest,
     ::testing::Values(AllocationCase{"perfect", test::RunBot::Mode::Perfect, 3},  // a snow level
                       AllocationCase{"perfect_level5", test::RunBot::Mode::Perfect, 5},
-                      AllocationCase{"perfect_snow8", test::RunBot::Mode::Perfect, 7}),
+                      AllocationCase{"perfect_snow8", test::RunBot::Mode::Perfect, 7},
+                      // Level 11's walls and level 3's crashes and fall burst into more pieces, pairs and
+                      // contacts than the warm-up level did: new high-water marks for the physics.
+                      AllocationCase{"perfect_level11", test::RunBot::Mode::Perfect, 10},
+                      AllocationCase{"random_continue", test::RunBot::Mode::Random, 2, true}),
     [](const ::testing::TestParamInfo<AllocationCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -34,6 +34,12 @@ bool OnLayer(uint32_t mask, int layer) {
 }  // namespace
 
 Renderer::Renderer(Scene& scene) : m_Scene(scene) {
+    // Room for a busy frame's items (a run draws a few hundred before batching), so that a new high-water
+    // mark mid-run grows nothing; the batch lists take the same room when they are first made.
+    constexpr size_t kItemRoom = 1024;
+    m_Opaque.reserve(kItemRoom);
+    m_Transparent.reserve(kItemRoom);
+    m_Casters.reserve(kItemRoom);
     scene.AddSystem(this);
     AllRenderers().push_back(this);
 }

@@ -345,8 +345,12 @@ void AnimatorController::RestoreBodies(bool ragdoll) {
         if (body == nullptr) {
             continue;
         }
-        for (engine::Collider* c : body->gameObject().GetComponents<engine::Collider>()) {
-            c->SetEnabled(ragdoll);
+        // Walked in place: a fall mid-run collects nothing on the heap.
+        for (const auto& component : body->gameObject().components()) {
+            if (auto* c = dynamic_cast<engine::Collider*>(component.get());
+                c != nullptr && !c->IsDestroying()) {
+                c->SetEnabled(ragdoll);
+            }
         }
         body->transform().localPosition = pos[i];
         body->transform().localRotation = rot[i];

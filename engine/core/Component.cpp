@@ -81,9 +81,27 @@ const std::string& Component::name() const {
     return m_GameObject->name();
 }
 
+void Component::FixedUpdate() {
+    SetRegistryFlag(Scene::kNoFixedUpdate, true);
+}
+
+void Component::Update() {
+    SetRegistryFlag(Scene::kNoUpdate, true);
+}
+
+void Component::LateUpdate() {
+    SetRegistryFlag(Scene::kNoLateUpdate, true);
+}
+
+void Component::SetRegistryFlag(uint8_t flag, bool on) {
+    if (m_GameObject != nullptr) {
+        m_GameObject->scene().SetRegistryFlag(*this, flag, on);
+    }
+}
+
 void Component::SetLive(bool live) {
     m_WasLive = live;
-    m_GameObject->scene().MirrorLive(*this, live);
+    SetRegistryFlag(Scene::kLive, live);
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -122,9 +140,7 @@ Component::RoutineId Component::StartRoutine(Routine routine) {
     slot->stopped = false;
     const RoutineId id = slot->id;
     m_Routines.PushBack(slot);
-    if (m_GameObject != nullptr) {
-        m_GameObject->scene().MarkTimed(*this);
-    }
+    SetRegistryFlag(Scene::kTimed, true);
     RunStep(*slot);
     CollectFinished();
     return id;
@@ -214,9 +230,7 @@ void Component::Invoke(std::string name, float seconds, std::function<void()> ca
     d->call = std::move(call);
     d->cancelled = false;
     m_DelayedCalls.PushBack(d);
-    if (m_GameObject != nullptr) {
-        m_GameObject->scene().MarkTimed(*this);
-    }
+    SetRegistryFlag(Scene::kTimed, true);
 }
 
 void Component::SweepCancelledCalls() {

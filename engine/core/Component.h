@@ -37,14 +37,15 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Hooks; the defaults do nothing. The three per-frame defaults also mark the component, so the
-    // scene stops calling a step its type does not override (an override has no reason to call them).
+    // Hooks; the defaults do nothing. The three per-frame defaults also mark the component in the
+    // scene's registry, so the scene stops calling a step its type does not override (an override has no
+    // reason to call them).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { m_NoSteps |= kNoFixedUpdate; }
-    virtual void Update() { m_NoSteps |= kNoUpdate; }
-    virtual void LateUpdate() { m_NoSteps |= kNoLateUpdate; }
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The application lost (false) or regained (true) focus; the application is about to quit.
@@ -108,12 +109,10 @@ private:
         }
     };
 
-    static constexpr uint8_t kNoFixedUpdate = 1;
-    static constexpr uint8_t kNoUpdate = 2;
-    static constexpr uint8_t kNoLateUpdate = 4;
-
     // Records the state OnEnable/OnDisable last saw, mirrored in the scene's registry.
     void SetLive(bool live);
+    // Sets or clears one of the scene registry's flags for this component.
+    void SetRegistryFlag(uint8_t flag, bool on);
     void RunStep(RoutineSlot& slot);
     void StepRoutines(bool endOfFramePhase);
     void StepDelayedCalls();
@@ -124,14 +123,12 @@ private:
     size_t m_SceneIndex = 0;
     bool m_Enabled = true;
     bool m_Awoken = false;
-    bool m_Started = false;
     bool m_WasLive = false;  // active and enabled as last seen by OnEnable/OnDisable
     int m_RunDepth = 0;
     RoutineId m_NextRoutineId = 1;
     NodeList<RoutineSlot> m_Routines;
     NodeList<DelayedCall> m_DelayedCalls;
     bool m_StepDelayed = false;
-    uint8_t m_NoSteps = 0;  // kNo… bits: per-frame steps this component's type leaves to the base
 };
 
 }  // namespace engine

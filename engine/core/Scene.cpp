@@ -142,25 +142,21 @@ void Scene::Register(Component* component) {
     m_Components.push_back({component, 0});
 }
 
-void Scene::MirrorLive(const Component& component, bool live) {
-    if (component.m_SceneIndex < m_Components.size() &&
-        m_Components[component.m_SceneIndex].component == &component) {
-        uint8_t& flags = m_Components[component.m_SceneIndex].flags;
-        flags = live ? static_cast<uint8_t>(flags | kLive) : static_cast<uint8_t>(flags & ~kLive);
-    }
+Scene::Entry* Scene::RegistryEntry(const Component& component) {
+    const size_t i = component.m_SceneIndex;
+    return i < m_Components.size() && m_Components[i].component == &component ? &m_Components[i] : nullptr;
 }
 
-void Scene::MarkTimed(const Component& component) {
-    if (component.m_SceneIndex < m_Components.size() &&
-        m_Components[component.m_SceneIndex].component == &component) {
-        m_Components[component.m_SceneIndex].flags |= kTimed;
+void Scene::SetRegistryFlag(const Component& component, uint8_t flag, bool on) {
+    if (Entry* entry = RegistryEntry(component)) {
+        entry->flags =
+            on ? static_cast<uint8_t>(entry->flags | flag) : static_cast<uint8_t>(entry->flags & ~flag);
     }
 }
 
 void Scene::Unregister(Component* component) {
-    if (component->m_SceneIndex < m_Components.size() &&
-        m_Components[component->m_SceneIndex].component == component) {
-        m_Components[component->m_SceneIndex].component = nullptr;
+    if (Entry* entry = RegistryEntry(*component)) {
+        entry->component = nullptr;
         m_RegistryHasHoles = true;
     }
 }
@@ -336,10 +332,6 @@ void Scene::Tick(float realDt) {
                 } else {
                     call(c);
                 }
-                // Destroys are deferred, so c is still alive here; new components only append.
-                if (m_Components[i].component == c) {
-                    m_Components[i].flags |= c->m_NoSteps;
-                }
             }
         }
     };
@@ -350,8 +342,7 @@ void Scene::Tick(float realDt) {
             continue;
         }
         Component* c = m_Components[i].component;
-        if (c != nullptr && !c->m_Started && c->m_Awoken && !c->IsDestroying() && c->isActiveAndEnabled()) {
-            c->m_Started = true;
+        if (c != nullptr && c->m_Awoken && !c->IsDestroying() && c->isActiveAndEnabled()) {
             m_Components[i].flags |= kStarted;
             c->Start();
         }
@@ -364,7 +355,7 @@ void Scene::Tick(float realDt) {
         m_FixedAccumulator -= Time::fixedDeltaTime;
         ++steps;
         Time::SetInFixedStep(true);
-        forEachLive(Component::kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        forEachLive(kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         FrameProfiler::Scope physicsScope(FrameProfiler::Phase::Physics);
         for (size_t s = 0; s < m_Systems.size(); ++s) {
             m_Systems[s]->FixedStep(Time::fixedDeltaTime);
@@ -385,7 +376,7 @@ void Scene::Tick(float realDt) {
     }
 
     // 4. Update
-    forEachLive(Component::kNoUpdate, [](Component* c) { c->Update(); });
+    forEachLive(kNoUpdate, [](Component* c) { c->Update(); });
 
     // 5. Routines and delayed calls. Routines stop with their object; delayed calls keep running.
     for (size_t i = 0; i < count && i < m_Components.size(); ++i) {
@@ -406,7 +397,7 @@ void Scene::Tick(float realDt) {
     }
 
     // 6. LateUpdate
-    forEachLive(Component::kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
+    forEachLive(kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
 
     // 7. Render, then end-of-frame routines
     {

@@ -89,18 +89,22 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_Roots;
     // Every live component in creation order (holes are null), with what the frame loops may skip
-    // without touching the component: the per-frame steps its type leaves to the base (Component's kNo…
-    // bits), kStarted once Start ran, kTimed while it may hold routines or delayed calls, kLive while
-    // active and enabled as OnEnable/OnDisable last saw it.
+    // without touching the component: the per-frame steps its type leaves to the base (kNo…), kStarted
+    // once Start ran, kTimed while it may hold routines or delayed calls, kLive while active and enabled
+    // as OnEnable/OnDisable last saw it.
     struct Entry {
         Component* component;
         uint8_t flags;
     };
+    static constexpr uint8_t kNoFixedUpdate = 1;
+    static constexpr uint8_t kNoUpdate = 2;
+    static constexpr uint8_t kNoLateUpdate = 4;
     static constexpr uint8_t kStarted = 8;
     static constexpr uint8_t kTimed = 16;
     static constexpr uint8_t kLive = 32;
-    void MarkTimed(const Component& component);
-    void MirrorLive(const Component& component, bool live);
+    // The component's entry; null for a component not registered here.
+    Entry* RegistryEntry(const Component& component);
+    void SetRegistryFlag(const Component& component, uint8_t flag, bool on);
     std::vector<Entry> m_Components;
     bool m_RegistryHasHoles = false;
     std::vector<Ref<GameObject>> m_PendingObjects;

@@ -18,7 +18,28 @@ using rendertest::Unlit;
 const glm::ivec3 kRed(255, 0, 0);
 const glm::ivec3 kBlue(0, 0, 255);
 
-class GlesRendererTest : public rendertest::RenderedTest {};
+class GlesRendererTest : public rendertest::RenderedTest {
+protected:
+    // An offscreen camera on layer 5 sees a box drawn with `boxMaterial` into `target`; the screen camera
+    // sees a quad showing the target's picture. Returns the offscreen camera.
+    engine::Camera* ShowThroughTarget(const std::shared_ptr<engine::RenderTexture>& target,
+                                      const std::shared_ptr<engine::Material>& boxMaterial) {
+        engine::GameObject* eye = scene->CreateObject("Eye");
+        eye->transform().localPosition = {100, 0, 0};
+        auto* offscreen = eye->AddComponent<engine::Camera>();
+        offscreen->targetTexture = target;
+        offscreen->cullingMask = 1u << 5;
+        offscreen->depth = -1;
+        AddBox(*scene, {100, 0, 5}, boxMaterial)->gameObject().SetLayer(5);
+        camera->cullingMask = 1u;
+        auto show = engine::Material::Create("Unlit/Texture");
+        show->SetTexture("_MainTex", target);
+        engine::GameObject* quad = scene->CreateObject("Quad");
+        quad->transform().localPosition = {0, 0, 2};
+        quad->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad({4, 4}), show);
+        return offscreen;
+    }
+};
 
 TEST_F(GlesRendererTest, RedBoxInFrontOfTheCameraOnBlue) {
     AddBox(*scene, {0, 0, 5}, Unlit({1, 0, 0, 1}));
@@ -151,23 +172,9 @@ TEST_F(GlesRendererTest, ChangingASharedMaterialChangesEveryRendererUsingIt) {
 TEST_F(GlesRendererTest, RenderTextureIsReadBackAndSampledAsATexture) {
     // An offscreen camera on layer 5 sees a red box; the screen camera sees a quad showing its picture.
     auto target = engine::RenderTexture::Create(32, 32);
-    engine::GameObject* eye = scene->CreateObject("Eye");
-    eye->transform().localPosition = {100, 0, 0};
-    auto* offscreen = eye->AddComponent<engine::Camera>();
-    offscreen->targetTexture = target;
+    engine::Camera* offscreen = ShowThroughTarget(target, Unlit({1, 0, 0, 1}));
     offscreen->clearFlags = engine::CameraClearFlags::SolidColor;
     offscreen->backgroundColor = {1, 1, 0, 1};
-    offscreen->cullingMask = 1u << 5;
-    offscreen->depth = -1;
-    engine::MeshRenderer* box = AddBox(*scene, {100, 0, 5}, Unlit({1, 0, 0, 1}));
-    box->gameObject().SetLayer(5);
-    camera->cullingMask = 1u;
-
-    auto show = engine::Material::Create("Unlit/Texture");
-    show->SetTexture("_MainTex", target);
-    engine::GameObject* quad = scene->CreateObject("Quad");
-    quad->transform().localPosition = {0, 0, 2};
-    quad->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad({4, 4}), show);
 
     ASSERT_TRUE(Draw());
     std::vector<uint8_t> rgba;
@@ -194,20 +201,8 @@ TEST_F(GlesRendererTest, ALiveRenderTextureShowsTheLastOrThisFramesPicture) {
         SetUp();
         renderer->sampleLastFrame = lastFrame;
         auto target = engine::RenderTexture::Create(16, 16);
-        engine::GameObject* eye = scene->CreateObject("Eye");
-        eye->transform().localPosition = {100, 0, 0};
-        auto* offscreen = eye->AddComponent<engine::Camera>();
-        offscreen->targetTexture = target;
-        offscreen->cullingMask = 1u << 5;
-        offscreen->depth = -1;
         auto colour = Unlit({1, 0, 0, 1});
-        AddBox(*scene, {100, 0, 5}, colour)->gameObject().SetLayer(5);
-        camera->cullingMask = 1u;
-        auto show = engine::Material::Create("Unlit/Texture");
-        show->SetTexture("_MainTex", target);
-        engine::GameObject* quad = scene->CreateObject("Quad");
-        quad->transform().localPosition = {0, 0, 2};
-        quad->AddComponent<engine::MeshRenderer>(engine::Mesh::Quad({4, 4}), show);
+        ShowThroughTarget(target, colour);
         // A new scene frame drawn through the render step, then drawn again and read back.
         auto nextFrame = [this] {
             engine::Screen::SetDrawing(true);

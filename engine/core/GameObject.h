@@ -59,6 +59,10 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // Calls fn(T*) for each component of type T not being destroyed, in attachment order, collecting
+    // nothing (an index loop: fn may add components).
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -111,14 +115,19 @@ T* GameObject::GetComponent() const {
     return nullptr;
 }
 
+template <class T, class Fn>
+void GameObject::ForEachComponent(Fn&& fn) const {
+    for (size_t i = 0; i < m_Components.size(); ++i) {
+        if (auto* typed = dynamic_cast<T*>(m_Components[i].get()); typed && !typed->IsDestroying()) {
+            fn(typed);
+        }
+    }
+}
+
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : m_Components) {
-        if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroying()) {
-            out.push_back(typed);
-        }
-    }
+    ForEachComponent<T>([&out](T* typed) { out.push_back(typed); });
     return out;
 }
 
@@ -143,11 +152,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
     if (!includeInactive && !activeInHierarchy()) {
         return;
     }
-    for (const auto& c : m_Components) {
-        if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroying()) {
-            out.push_back(typed);
-        }
-    }
+    ForEachComponent<T>([&out](T* typed) { out.push_back(typed); });
     for (const auto& child : m_Children) {
         child->GetComponentsInChildren<T>(out, includeInactive);
     }

@@ -346,12 +346,8 @@ void AnimatorController::RestoreBodies(bool ragdoll) {
             continue;
         }
         // Walked in place: a fall mid-run collects nothing on the heap.
-        for (const auto& component : body->gameObject().components()) {
-            if (auto* c = dynamic_cast<engine::Collider*>(component.get());
-                c != nullptr && !c->IsDestroying()) {
-                c->SetEnabled(ragdoll);
-            }
-        }
+        body->gameObject().ForEachComponent<engine::Collider>(
+            [ragdoll](engine::Collider* c) { c->SetEnabled(ragdoll); });
         body->transform().localPosition = pos[i];
         body->transform().localRotation = rot[i];
         // Dynamic only while the animator is off: then physics owns the bones, never both at once.

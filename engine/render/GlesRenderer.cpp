@@ -446,7 +446,7 @@ struct GlesRenderer::Device {
         const bool first = gm.version == 0;
         gm.version = mesh.version();
         if (!first && hash == gm.hash && vertexBytes == gm.vertexBytes && indexBytes == gm.indexBytes) {
-            return &gm;  // re-versioned, same data (a UI batch laid out again the same)
+            return &gm;  // re-versioned, same data (a skin posed again in the same pose)
         }
         gm.hash = hash;
         gm.vertexBytes = vertexBytes;

@@ -36,6 +36,17 @@ uniform vec4 _SprintColor;
 vec3 SprintTint(vec3 c) { return mix(c * _SprintColor.rgb, c, clamp(_ChangeColor, 0.0, 1.0)); }
 )";
 
+// Texture x vertex colour x "_Color", fogged where the shader's fog is on. The unlit textured shaders
+// differ only in render state, so they share one linked program.
+const char* kUnlitTexture = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 c = v_Color * texture(_MainTex, v_Uv) * _Color;
+    o_Color = vec4(Fog(c.rgb), c.a);
+}
+)";
+
 std::string Join(const char* a, const char* b) {
     return std::string(a) + b;
 }
@@ -258,28 +269,14 @@ void main() {
     defs.push_back(ShaderDef{
         .name = "Unlit/Texture",
         .vertexSource = kStandardVertex,
-        .fragmentSource = R"(
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-void main() {
-    vec4 c = v_Color * texture(_MainTex, v_Uv) * _Color;
-    o_Color = vec4(Fog(c.rgb), c.a);
-}
-)",
+        .fragmentSource = kUnlitTexture,
         .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")},
     });
 
     defs.push_back(ShaderDef{
         .name = "Unlit/Transparent",
         .vertexSource = kStandardVertex,
-        .fragmentSource = R"(
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-void main() {
-    vec4 c = v_Color * texture(_MainTex, v_Uv) * _Color;
-    o_Color = vec4(Fog(c.rgb), c.a);
-}
-)",
+        .fragmentSource = kUnlitTexture,
         .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")},
         .blend = BlendMode::Alpha,
         .cull = CullMode::Off,
@@ -293,13 +290,7 @@ void main() {
     defs.push_back(ShaderDef{
         .name = "Unlit/UI",
         .vertexSource = kStandardVertex,
-        .fragmentSource = R"(
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-void main() {
-    o_Color = v_Color * texture(_MainTex, v_Uv) * _Color;
-}
-)",
+        .fragmentSource = kUnlitTexture,
         .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")},
         .blend = BlendMode::Alpha,
         .cull = CullMode::Off,

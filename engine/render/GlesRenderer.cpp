@@ -223,11 +223,19 @@ GlHandle LinkProgram(const std::string& vertex, const std::string& fragment, con
 }  // namespace
 
 struct GlesRenderer::Device {
-    struct Program {
+    // A linked GL program. Shaders with the same sources and the same order of textures share one: the
+    // driver's side of a program is large (about a megabyte on llvmpipe), and shaders that differ only
+    // in render state (blending, depth, culling, fog) need no program of their own.
+    struct Linked {
         GlHandle program;
+        uint64_t stamp = 0;  // the pass whose frame uniforms it holds
+        float fog = -1.0f;   // the fog switch it holds: the shaders sharing it may differ there
+    };
+    struct Program {
+        std::shared_ptr<Linked> linked;
+        GLuint id = 0;
         uint32_t version = 0;
         bool failed = false;
-        uint64_t stamp = 0;
         std::vector<GLint> properties;  // per shader property, in declaration order
         GLint model = -1, normalMatrix = -1, viewProj = -1, invViewProj = -1, shadowMatrix = -1,
               cameraPos = -1, time = -1, fullscreen = -1, lightDir = -1, lightColor = -1, ambient = -1,
@@ -263,6 +271,7 @@ struct GlesRenderer::Device {
     bool hasContext = false;
     bool ready = false;
     std::unordered_map<const Shader*, Program> programs;
+    std::unordered_map<std::string, std::weak_ptr<Linked>> linkedBySource;
     Program depth;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -346,11 +355,13 @@ struct GlesRenderer::Device {
         dummyShadow = MakeDepthTexture(1);
         std::string depthVertex(kVertexPrelude);
         depthVertex += kDepthVertex;
-        depth.program = LinkProgram(depthVertex, kDepthFragment, "shadow depth");
-        depth.failed = !depth.program;
-        if (depth.program) {
-            depth.model = glGetUniformLocation(depth.program.get(), "u_Model");
-            depth.viewProj = glGetUniformLocation(depth.program.get(), "u_ViewProj");
+        GlHandle depthProgram = LinkProgram(depthVertex, kDepthFragment, "shadow depth");
+        depth.failed = !depthProgram;
+        if (depthProgram) {
+            depth.id = depthProgram.get();
+            depth.linked = std::make_shared<Linked>(Linked{.program = std::move(depthProgram)});
+            depth.model = glGetUniformLocation(depth.id, "u_Model");
+            depth.viewProj = glGetUniformLocation(depth.id, "u_ViewProj");
         }
     }
 
@@ -370,19 +381,19 @@ struct GlesRenderer::Device {
 
     Program* ProgramFor(const Shader& shader) {
         Program& p = programs[&shader];
-        if (p.version == shader.version() && (p.program || p.failed)) {
+        if (p.version == shader.version() && (p.linked || p.failed)) {
             return p.failed ? nullptr : &p;
         }
         p = Program{};
         p.version = shader.version();
         const ShaderDef& def = shader.def();
-        p.program = LinkProgram(std::string(kVertexPrelude) + def.vertexSource,
-                                std::string(kFragmentPrelude) + def.fragmentSource, def.name);
-        if (!p.program) {
+        p.linked = LinkedFor(def);
+        if (!p.linked) {
             p.failed = true;
             return nullptr;
         }
-        const GLuint id = p.program.get();
+        const GLuint id = p.linked->program.get();
+        p.id = id;
         auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
         p.model = loc("u_Model");
         p.normalMatrix = loc("u_NormalMatrix");
@@ -413,6 +424,33 @@ struct GlesRenderer::Device {
             }
         }
         return &p;
+    }
+
+    // The program of a shader's sources, linked unless a live shader already has it. Texture units
+    // are given in the order of the texture properties, so that order is part of what is shared.
+    std::shared_ptr<Linked> LinkedFor(const ShaderDef& def) {
+        std::string key = def.vertexSource;
+        key += '\0';
+        key += def.fragmentSource;
+        for (const ShaderProperty& property : def.properties) {
+            if (property.type == ShaderPropertyType::Texture) {
+                key += '\0';
+                key += property.name;
+            }
+        }
+        std::weak_ptr<Linked>& slot = linkedBySource[key];
+        if (std::shared_ptr<Linked> shared = slot.lock()) {
+            return shared;
+        }
+        GlHandle program = LinkProgram(std::string(kVertexPrelude) + def.vertexSource,
+                                       std::string(kFragmentPrelude) + def.fragmentSource, def.name);
+        if (!program) {
+            linkedBySource.erase(key);
+            return nullptr;
+        }
+        auto linked = std::make_shared<Linked>(Linked{.program = std::move(program)});
+        slot = linked;
+        return linked;
     }
 
     GpuMesh* MeshFor(const Mesh& mesh, const std::shared_ptr<const Mesh>* owner) {
@@ -608,13 +646,21 @@ struct GlesRenderer::Device {
         std::erase_if(meshes, [](const auto& entry) { return entry.second.owner.expired(); });
         std::erase_if(textures, [](const auto& entry) { return entry.second.owner.expired(); });
         std::erase_if(targets, [](const auto& entry) { return entry.second.owner.expired(); });
+        std::erase_if(linkedBySource, [](const auto& entry) { return entry.second.expired(); });
     }
 
     void ApplyFrame(Program& p, const ShaderDef& def) {
-        if (p.stamp == stamp) {
+        Linked& linked = *p.linked;
+        const float fog = RenderSettings::fog && def.fog ? 1.0f : 0.0f;
+        if (linked.stamp == stamp) {
+            if (linked.fog != fog) {
+                linked.fog = fog;
+                glUniform3f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, fog);
+            }
             return;
         }
-        p.stamp = stamp;
+        linked.stamp = stamp;
+        linked.fog = fog;
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
@@ -626,8 +672,7 @@ struct GlesRenderer::Device {
         glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
         glUniform3fv(p.ambient, 1, glm::value_ptr(glm::vec3(RenderSettings::ambientLight)));
         glUniform3fv(p.fogColor, 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
-        glUniform3f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                    RenderSettings::fog && def.fog ? 1.0f : 0.0f);
+        glUniform3f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, fog);
         glUniform1f(p.shadowTexel, shadowTexel);
     }
 
@@ -899,7 +944,7 @@ void GlesRenderer::DrawShadows(const ShadowPass& pass, const std::vector<DrawIte
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(d.depth.program.get());
+    glUseProgram(d.depth.id);
     glUniformMatrix4fv(d.depth.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
     d.streamWritten = d.BuildStream(items, batches);
     for (size_t b = 0; b < batches.size(); ++b) {
@@ -987,7 +1032,7 @@ void GlesRenderer::DrawSky(const CameraPass& /*pass*/, Material& sky) {
     if (p == nullptr) {
         return;
     }
-    glUseProgram(p->program.get());
+    glUseProgram(p->id);
     d.ApplyFrame(*p, sky.shader()->def());
     d.ApplyMaterial(*p, *sky.shader(), sky);
     glUniform1i(p->fullscreen, 1);
@@ -1020,7 +1065,7 @@ void GlesRenderer::DrawBatches(const CameraPass& /*pass*/, const std::vector<Dra
             lastMaterial = nullptr;
             p = d.ProgramFor(*item.shader);
             if (p != nullptr) {
-                glUseProgram(p->program.get());
+                glUseProgram(p->id);
                 d.ApplyFrame(*p, item.shader->def());
                 Device::ApplyState(item.shader->def());
             }
@@ -1072,9 +1117,18 @@ void GlesRenderer::PrepareShaders() {
     if (!d.hasContext) {
         return;
     }
+    d.EnsureShared();  // the shadow pass's program
     for (const Shader* shader : Shader::All()) {
         d.ProgramFor(*shader);  // a failed link is logged there and drawn as nothing, as at draw time
     }
+    // The compiler's own tables (several megabytes on Mesa) are not needed until the next compile,
+    // which builds them again.
+    glReleaseShaderCompiler();
+}
+
+size_t GlesRenderer::linkedPrograms() const {
+    return static_cast<size_t>(std::count_if(m_Device->linkedBySource.begin(), m_Device->linkedBySource.end(),
+                                             [](const auto& entry) { return !entry.second.expired(); }));
 }
 
 bool GlesRenderer::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) {

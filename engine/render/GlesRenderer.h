@@ -19,6 +19,8 @@ public:
     bool drawsPixels() const override;
     void WaitFrameInFlight() override;
     void PrepareShaders() override;
+    // Linked GL programs alive; shaders with the same sources share one.
+    size_t linkedPrograms() const;
 
     // Side of the square shadow map in pixels (applied on the next frame).
     int shadowMapSize = 1024;

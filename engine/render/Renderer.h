@@ -64,6 +64,7 @@ public:
     virtual void WaitFrameInFlight() {}
     // Compiles every registered shader now (a loading moment), so that the first frame that draws
     // one later, mid-run, has no compile: a visible hitch on a phone and thousands of allocations.
+    // The compiler is released afterwards.
     virtual void PrepareShaders() {}
 
     bool batching = true;

@@ -389,6 +389,52 @@ TEST_F(GlesRendererTest, EveryBuiltInShaderCompilesAndDraws) {
     EXPECT_FALSE(log.Contains("does not link"));
 }
 
+// Shaders that differ only in render state share one linked program; each still draws with its own
+// fog switch, whichever of them the pass draws first.
+TEST_F(GlesRendererTest, ShadersWithTheSameSourcesShareOneProgramAndKeepTheirOwnFog) {
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogColor = glm::vec4(0, 1, 0, 1);
+    engine::RenderSettings::fogStartDistance = 1.0f;
+    engine::RenderSettings::fogEndDistance = 2.0f;
+    const char* body = R"(
+uniform vec4 _Color;
+void main() { o_Color = vec4(Fog(_Color.rgb), 1.0); }
+)";
+    const auto define = [body](const char* name, bool fog, const char* fragment) {
+        return engine::Shader::Register(engine::ShaderDef{
+            .name = name,
+            .vertexSource = "void main() { StandardVertex(); }",
+            .fragmentSource = fragment != nullptr ? fragment : body,
+            .properties = {{"_Color", engine::ShaderPropertyType::Color, glm::vec4(1, 0, 0, 1), -1}},
+            .fog = fog,
+        });
+    };
+    ASSERT_TRUE(define("Test/Fogged", true, nullptr));
+    ASSERT_TRUE(define("Test/Clear", false, nullptr));
+    ASSERT_TRUE(define("Test/Other", false, "uniform vec4 _Color;\nvoid main() { o_Color = _Color; }\n"));
+    // Left fogged, right clear; then the other way round, so each shader is drawn first once.
+    for (bool foggedLeft : {true, false}) {
+        SCOPED_TRACE(foggedLeft ? "fogged left" : "fogged right");
+        const float side = foggedLeft ? -4.8f : 4.8f;
+        engine::MeshRenderer* fogged =
+            AddBox(*scene, {side, 0, 20}, engine::Material::Create("Test/Fogged"), 3.0f);
+        engine::MeshRenderer* clear = AddBox(*scene, {-side, 0, 20}, engine::Material::Create("Test/Clear"), 3.0f);
+        ASSERT_TRUE(Draw());
+        const glm::ivec3 left = Pixel(10, 48);
+        const glm::ivec3 right = Pixel(54, 48);
+        EXPECT_EQ(foggedLeft ? left : right, glm::ivec3(0, 255, 0));
+        EXPECT_EQ(foggedLeft ? right : left, kRed);
+        EXPECT_EQ(renderer->linkedPrograms(), 1u);
+        scene->Destroy(&fogged->gameObject());
+        scene->Destroy(&clear->gameObject());
+        scene->Tick(0.0f);
+    }
+    AddBox(*scene, {0, 0, 20}, engine::Material::Create("Test/Other"), 3.0f);
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(Centre(), kRed);
+    EXPECT_EQ(renderer->linkedPrograms(), 2u);
+}
+
 TEST_F(GlesRendererTest, ABrokenRegisteredShaderIsReportedAndSkipped) {
     engine::LogCapture log;
     ASSERT_TRUE(engine::Shader::Register(engine::ShaderDef{

@@ -64,6 +64,7 @@ void UiTemplates::Register() {
         ui::AddShopSprites(atlas);
         ui::AddCardSprites(atlas);
         atlas.Build();
+        atlas.ReleaseSources();  // complete: the sprites' pixels live in its texture from now on
         return true;
     }();
     static_cast<void>(spritesAdded);

@@ -10,8 +10,9 @@
 namespace engine {
 namespace {
 
-constexpr int kPadding = 2;    // between sprites; the inner pixel repeats the sprite's edge
-constexpr int kWhiteSize = 4;  // the reserved white block at the top left
+constexpr int kPadding = 2;     // between sprites; the inner pixel repeats the sprite's edge
+constexpr int kWhiteSize = 4;   // the reserved white block at the top left
+constexpr int kMaxSide = 2048;  // the side every GL ES 3 device samples
 
 float Coverage(float distance) {
     return std::clamp(0.5f - distance, 0.0f, 1.0f);
@@ -65,6 +66,10 @@ bool UIAtlas::AddPixels(std::string_view name, int width, int height, std::vecto
     }
     if (GetSprite(name) != nullptr) {
         Log::Error("ui atlas: sprite '{}' added twice", name);
+        return false;
+    }
+    if (m_SourcesReleased) {
+        Log::Error("ui atlas: sprite '{}' added after the atlas was finished", name);
         return false;
     }
     UIAtlasSprite s;
@@ -228,7 +233,12 @@ bool UIAtlas::SetBorder(std::string_view name, int left, int bottom, int right, 
 }
 
 void UIAtlas::Build() {
-    // Shelf packing, tallest first, into the narrowest power-of-two wide texture that holds all.
+    if (m_SourcesReleased) {
+        Log::Error("ui atlas: built again after it was finished; it stays as it was");
+        return;
+    }
+    // Shelf packing, tallest first. Of the power-of-two widths, the one whose packed height (to the
+    // next multiple of 64: GL ES 3 samples any size) gives the smallest texture, the narrowest on a tie.
     std::vector<size_t> order(m_Sprites.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -237,38 +247,47 @@ void UIAtlas::Build() {
         }
         return a < b;
     });
-    int side = 64;
-    int usedHeight = 0;
-    for (;; side *= 2) {
+    // The height `side` wide packing takes (and the sprites placed), or 0 when a sprite is wider.
+    const auto pack = [&](int side) {
         int x = kWhiteSize + kPadding * 2;
         int y = kPadding;
         int shelf = kWhiteSize;
-        bool fits = true;
         for (size_t i : order) {
             UIAtlasSprite& s = m_Sprites[i];
             const int w = s.width + kPadding * 2;
+            if (w > side) {
+                return 0;
+            }
             if (x + w > side) {
                 x = 0;
                 y += shelf + kPadding * 2;
                 shelf = 0;
-            }
-            if (w > side) {
-                fits = false;
-                break;
             }
             s.x = x + kPadding;
             s.y = y + kPadding;
             x += w;
             shelf = std::max(shelf, s.height);
         }
-        usedHeight = y + shelf + kPadding * 2;
-        if (fits && usedHeight <= side) {
-            break;
+        return std::max(64, (y + shelf + kPadding * 2 + 63) / 64 * 64);
+    };
+    int side = 0;
+    int height = 0;
+    int64_t best = 0;
+    for (int candidate = 64; candidate <= kMaxSide; candidate *= 2) {
+        const int h = pack(candidate);
+        const int64_t area = static_cast<int64_t>(candidate) * h;
+        if (h > 0 && h <= kMaxSide && (side == 0 || area < best)) {
+            side = candidate;
+            height = h;
+            best = area;
         }
     }
-    // The height only grows to the next multiple of 64 (GL ES 3 samples any size): a power of two
-    // would leave up to half of a large atlas empty, on the CPU and in the GPU's memory.
-    const int height = std::max(64, (usedHeight + 63) / 64 * 64);
+    if (side == 0) {
+        Log::Error("ui atlas: {} sprites do not fit in {} x {}; the atlas is left as it was",
+                   m_Sprites.size(), kMaxSide, kMaxSide);
+        return;
+    }
+    pack(side);
 
     std::vector<uint8_t> rgba(static_cast<size_t>(side) * static_cast<size_t>(height) * 4, 0);
     auto put = [&](int x, int y, const uint8_t* p) {
@@ -315,6 +334,11 @@ void UIAtlas::Build() {
     m_Texture->wrapMode = WrapMode::Clamp;
     // A repack starts from the sprites' own pixels, so the packed image need not stay on the CPU.
     m_Texture->keepPixels = false;
+}
+
+void UIAtlas::ReleaseSources() {
+    m_SourcesReleased = true;
+    std::vector<Pending>().swap(m_Pixels);
 }
 
 const UIAtlasSprite* UIAtlas::GetSprite(std::string_view name) const {

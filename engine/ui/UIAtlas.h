@@ -65,6 +65,10 @@ public:
     // reserved for untextured quads). Adding after Build and building again repacks. The texture
     // gives up its CPU copy once the GL renderer has uploaded it (the sprites keep theirs).
     void Build();
+    // Once the atlas is complete: drops the sprites' own pixels (the texture has them). Adding or
+    // building afterwards is refused and logged.
+    void ReleaseSources();
+    bool sourcesReleased() const { return m_SourcesReleased; }
 
     const UIAtlasSprite* GetSprite(std::string_view name) const;
     const std::vector<UIAtlasSprite>& sprites() const { return m_Sprites; }
@@ -85,6 +89,7 @@ private:
     };
     std::vector<UIAtlasSprite> m_Sprites;
     std::vector<Pending> m_Pixels;  // per sprite, kept so Build can repack
+    bool m_SourcesReleased = false;
     std::shared_ptr<Texture> m_Texture;
     glm::vec2 m_WhiteUv{0.0f};
 };

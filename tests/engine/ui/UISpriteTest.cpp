@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UISprite.h"
@@ -62,6 +63,36 @@ TEST(UISpriteTest, TheAtlasPacksShapesWithoutOverlapAndRejectsBadInput) {
     EXPECT_FALSE(bad.AddCircle("c", 10));  // repeated name
     EXPECT_FALSE(bad.AddPixels("p", 2, 2, std::vector<uint8_t>(3)));
     EXPECT_FALSE(bad.SetBorder("missing", 1, 1, 1, 1));
+}
+
+// Of the widths that hold the sprites, the smallest texture wins: five 500 x 100 strips stack in one
+// column (512 x 576) rather than pairing up in a 1024-wide square's rows (1024 x 320). Once finished,
+// the atlas keeps its texture and refuses more sprites or a repack.
+TEST(UISpriteTest, TheAtlasTakesTheSmallestTextureAndIsFinishedByReleasingItsSources) {
+    engine::LogCapture log;
+    UIAtlas atlas;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        ASSERT_TRUE(atlas.AddRoundedRect(name, 500, 100, 8.0f));
+    }
+    atlas.Build();
+    ASSERT_NE(atlas.texture(), nullptr);
+    EXPECT_EQ(atlas.texture()->width(), 512);
+    EXPECT_EQ(atlas.texture()->height(), 576);
+    for (const auto& sprite : atlas.sprites()) {
+        EXPECT_LE(sprite.y + sprite.height, atlas.texture()->height()) << sprite.name;
+    }
+
+    const engine::Texture* texture = atlas.texture().get();
+    const engine::UIAtlasSprite before = *atlas.GetSprite("c");
+    atlas.ReleaseSources();
+    EXPECT_TRUE(atlas.sourcesReleased());
+    EXPECT_FALSE(atlas.AddCircle("late", 16));
+    EXPECT_TRUE(log.Contains("'late' added after the atlas was finished"));
+    atlas.Build();
+    EXPECT_TRUE(log.Contains("built again after it was finished"));
+    EXPECT_EQ(atlas.texture().get(), texture);
+    EXPECT_EQ(atlas.GetSprite("late"), nullptr);
+    EXPECT_EQ(atlas.GetSprite("c")->uv, before.uv);
 }
 
 TEST(UISpriteTest, SlicedKeepsItsBordersAndStretchesTheMiddle) {

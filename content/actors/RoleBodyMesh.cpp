@@ -296,13 +296,20 @@ RoleBodyMesh::Skin RoleBodyMesh::Build(const RoleLook& look) {
     return Skin{std::move(built.mesh), std::move(built.vertexBones)};
 }
 
-const RoleBodyMesh::Skin& RoleBodyMesh::Get(int id) {
-    static std::array<Skin, RoleLook::kCount> cache;
+RoleBodyMesh::Skin RoleBodyMesh::Get(int id) {
+    struct Cached {
+        std::weak_ptr<const engine::Mesh> mesh;
+        std::vector<uint16_t> vertexBones;
+    };
+    static std::array<Cached, RoleLook::kCount> cache;
     const int index = id >= 1 && id <= RoleLook::kCount ? id - 1 : 0;
-    Skin& skin = cache[static_cast<size_t>(index)];
-    if (!skin.mesh) {
-        skin = Build(RoleLook::Of(index + 1));
+    Cached& cached = cache[static_cast<size_t>(index)];
+    if (std::shared_ptr<const engine::Mesh> mesh = cached.mesh.lock()) {
+        return Skin{std::move(mesh), cached.vertexBones};
     }
+    Skin skin = Build(RoleLook::Of(index + 1));
+    cached.mesh = skin.mesh;
+    cached.vertexBones = skin.vertexBones;
     return skin;
 }
 

@@ -38,8 +38,9 @@ public:
         std::vector<uint16_t> vertexBones;         // index into RoleSkeleton::Bones()
     };
 
-    // The mesh of role `id` (the RoleLook of that id), built on first use.
-    static const Skin& Get(int id);
+    // The mesh of role `id` (the RoleLook of that id): built on first use and shared while a model
+    // holds it; once none does it is freed, and built again (under a millisecond) when next asked for.
+    static Skin Get(int id);
     // A fresh build of a look.
     static Skin Build(const RoleLook& look);
     // The frame a look's body is built with.

@@ -113,8 +113,9 @@ void BuildBody(engine::GameObject& model, int id) {
     }
     auto* renderer = body->AddComponent<engine::MeshRenderer>();
     renderer->materials = {look.actorMat0[static_cast<size_t>(id - 1)], look.actorDetailMat};
-    const RoleBodyMesh::Skin& skin = RoleBodyMesh::Get(id);
-    body->AddComponent<engine::SkinnedMesh>()->Setup(skin.mesh, skin.vertexBones, bones);
+    RoleBodyMesh::Skin skin = RoleBodyMesh::Get(id);
+    body->AddComponent<engine::SkinnedMesh>()->Setup(std::move(skin.mesh), std::move(skin.vertexBones),
+                                                     bones);
 }
 
 }  // namespace

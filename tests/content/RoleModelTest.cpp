@@ -185,7 +185,7 @@ TEST_F(RoleModelTest, RolesDifferAtAGlanceAndStayWithinTheBudget) {
     const auto bones = content::RoleSkeleton::Bones();
     for (int id = 1; id <= RoleModels::kRoleCount; ++id) {
         SCOPED_TRACE(id);
-        const content::RoleBodyMesh::Skin& skin = content::RoleBodyMesh::Get(id);
+        const content::RoleBodyMesh::Skin skin = content::RoleBodyMesh::Get(id);
         const engine::Mesh& mesh = *skin.mesh;
         std::string why;
         EXPECT_TRUE(mesh.Validate(&why)) << why;
@@ -220,6 +220,24 @@ TEST_F(RoleModelTest, RolesDifferAtAGlanceAndStayWithinTheBudget) {
         EXPECT_TRUE(shapes.insert(shape).second) << "role " << id << " has another role's shape";
         EXPECT_TRUE(palettes.insert(palette).second) << "role " << id << " has another role's colours";
     }
+}
+
+// A body mesh is shared while something holds it and freed once nothing does; asked for again, it is
+// built again the same.
+TEST_F(RoleModelTest, BodyMeshesAreSharedWhileHeldAndBuiltAgainAfterwards) {
+    content::RoleBodyMesh::Skin first = content::RoleBodyMesh::Get(4);
+    content::RoleBodyMesh::Skin second = content::RoleBodyMesh::Get(4);
+    EXPECT_EQ(first.mesh, second.mesh);
+    const std::weak_ptr<const engine::Mesh> watch = first.mesh;
+    const std::vector<glm::vec3> positions = first.mesh->positions;
+    const std::vector<uint16_t> bones = first.vertexBones;
+    first = {};
+    EXPECT_FALSE(watch.expired()) << "still held by the second";
+    second = {};
+    EXPECT_TRUE(watch.expired());
+    const content::RoleBodyMesh::Skin again = content::RoleBodyMesh::Get(4);
+    EXPECT_EQ(again.mesh->positions, positions);
+    EXPECT_EQ(again.vertexBones, bones);
 }
 
 TEST_F(RoleModelTest, BodiesStandOnTheGroundAtTheRestPoseAndFitThePoseBox) {

@@ -418,7 +418,8 @@ void main() { o_Color = vec4(Fog(_Color.rgb), 1.0); }
         const float side = foggedLeft ? -4.8f : 4.8f;
         engine::MeshRenderer* fogged =
             AddBox(*scene, {side, 0, 20}, engine::Material::Create("Test/Fogged"), 3.0f);
-        engine::MeshRenderer* clear = AddBox(*scene, {-side, 0, 20}, engine::Material::Create("Test/Clear"), 3.0f);
+        engine::MeshRenderer* clear =
+            AddBox(*scene, {-side, 0, 20}, engine::Material::Create("Test/Clear"), 3.0f);
         ASSERT_TRUE(Draw());
         const glm::ivec3 left = Pixel(10, 48);
         const glm::ivec3 right = Pixel(54, 48);

@@ -646,6 +646,13 @@ struct GlesRenderer::Device {
         std::erase_if(meshes, [](const auto& entry) { return entry.second.owner.expired(); });
         std::erase_if(textures, [](const auto& entry) { return entry.second.owner.expired(); });
         std::erase_if(targets, [](const auto& entry) { return entry.second.owner.expired(); });
+        // A render texture that has not been drawn for a while keeps only the surface with its picture.
+        for (auto& [id, target] : targets) {
+            Surface& spare = target.surfaces[target.latest ^ 1];
+            if (spare.fbo && spare.frame < sceneFrame - kPruneEveryFrames) {
+                spare = Surface{};
+            }
+        }
         std::erase_if(linkedBySource, [](const auto& entry) { return entry.second.expired(); });
     }
 
@@ -1126,9 +1133,20 @@ void GlesRenderer::PrepareShaders() {
     glReleaseShaderCompiler();
 }
 
-size_t GlesRenderer::linkedPrograms() const {
-    return static_cast<size_t>(std::count_if(m_Device->linkedBySource.begin(), m_Device->linkedBySource.end(),
-                                             [](const auto& entry) { return !entry.second.expired(); }));
+GlesRenderer::GpuObjects GlesRenderer::gpuObjects() const {
+    const Device& d = *m_Device;
+    GpuObjects objects;
+    for (const auto& [key, linked] : d.linkedBySource) {
+        objects.programs += linked.expired() ? 0 : 1;
+    }
+    objects.meshes = d.meshes.size();
+    objects.textures = d.textures.size();
+    for (const auto& [id, target] : d.targets) {
+        for (const Device::Surface& surface : target.surfaces) {
+            objects.surfaces += surface.fbo ? 1 : 0;
+        }
+    }
+    return objects;
 }
 
 bool GlesRenderer::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) {

@@ -19,8 +19,16 @@ public:
     bool drawsPixels() const override;
     void WaitFrameInFlight() override;
     void PrepareShaders() override;
-    // Linked GL programs alive; shaders with the same sources share one.
-    size_t linkedPrograms() const;
+    // What the renderer holds in the driver: linked programs (shaders with the same sources share one),
+    // mesh buffers, textures, and the colour surfaces of render textures (two for one drawn on frames
+    // back to back and sampled from the frame before).
+    struct GpuObjects {
+        size_t programs = 0;
+        size_t meshes = 0;
+        size_t textures = 0;
+        size_t surfaces = 0;
+    };
+    GpuObjects gpuObjects() const;
 
     // Side of the square shadow map in pixels (applied on the next frame).
     int shadowMapSize = 1024;

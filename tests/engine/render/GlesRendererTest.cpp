@@ -202,7 +202,7 @@ TEST_F(GlesRendererTest, ALiveRenderTextureShowsTheLastOrThisFramesPicture) {
         renderer->sampleLastFrame = lastFrame;
         auto target = engine::RenderTexture::Create(16, 16);
         auto colour = Unlit({1, 0, 0, 1});
-        ShowThroughTarget(target, colour);
+        engine::Camera* offscreen = ShowThroughTarget(target, colour);
         // A new scene frame drawn through the render step, then drawn again and read back.
         auto nextFrame = [this] {
             engine::Screen::SetDrawing(true);
@@ -223,6 +223,14 @@ TEST_F(GlesRendererTest, ALiveRenderTextureShowsTheLastOrThisFramesPicture) {
         const size_t centre = (8 * 16 + 8) * 4;
         EXPECT_EQ(glm::ivec3(rgba[centre], rgba[centre + 1], rgba[centre + 2]), glm::ivec3(0, 255, 0));
         ASSERT_TRUE(nextFrame());
+        EXPECT_EQ(Centre(), glm::ivec3(0, 255, 0));
+        EXPECT_EQ(renderer->gpuObjects().surfaces, lastFrame ? 2u : 1u);
+        // No longer drawn, it gives up its spare surface within a few seconds and still shows its picture.
+        offscreen->SetEnabled(false);
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_TRUE(nextFrame());
+        }
+        EXPECT_EQ(renderer->gpuObjects().surfaces, 1u);
         EXPECT_EQ(Centre(), glm::ivec3(0, 255, 0));
     }
 }
@@ -425,7 +433,7 @@ void main() { o_Color = vec4(Fog(_Color.rgb), 1.0); }
         const glm::ivec3 right = Pixel(54, 48);
         EXPECT_EQ(foggedLeft ? left : right, glm::ivec3(0, 255, 0));
         EXPECT_EQ(foggedLeft ? right : left, kRed);
-        EXPECT_EQ(renderer->linkedPrograms(), 1u);
+        EXPECT_EQ(renderer->gpuObjects().programs, 1u);
         scene->Destroy(&fogged->gameObject());
         scene->Destroy(&clear->gameObject());
         scene->Tick(0.0f);
@@ -433,7 +441,7 @@ void main() { o_Color = vec4(Fog(_Color.rgb), 1.0); }
     AddBox(*scene, {0, 0, 20}, engine::Material::Create("Test/Other"), 3.0f);
     ASSERT_TRUE(Draw());
     EXPECT_EQ(Centre(), kRed);
-    EXPECT_EQ(renderer->linkedPrograms(), 2u);
+    EXPECT_EQ(renderer->gpuObjects().programs, 2u);
 }
 
 TEST_F(GlesRendererTest, ABrokenRegisteredShaderIsReportedAndSkipped) {

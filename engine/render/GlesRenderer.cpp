@@ -365,11 +365,13 @@ struct GlesRenderer::Device {
         }
     }
 
+    // 16 bits of depth: the shadow pass spans the shadow distance only, and its step (1/65536 of it) is
+    // far below the compare bias; half the memory and bandwidth of 24 bits (32 stored).
     static GlHandle MakeDepthTexture(int size) {
         GlHandle tex = GlHandle::Texture();
         glBindTexture(GL_TEXTURE_2D, tex.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -270,6 +270,11 @@ void UIAtlas::Build() {
         }
         return std::max(64, (y + shelf + kPadding * 2 + 63) / 64 * 64);
     };
+    std::vector<glm::ivec2> placed;
+    placed.reserve(m_Sprites.size());
+    for (const UIAtlasSprite& s : m_Sprites) {
+        placed.emplace_back(s.x, s.y);
+    }
     int side = 0;
     int height = 0;
     int64_t best = 0;
@@ -285,6 +290,10 @@ void UIAtlas::Build() {
     if (side == 0) {
         Log::Error("ui atlas: {} sprites do not fit in {} x {}; the atlas is left as it was",
                    m_Sprites.size(), kMaxSide, kMaxSide);
+        for (size_t i = 0; i < m_Sprites.size(); ++i) {
+            m_Sprites[i].x = placed[i].x;
+            m_Sprites[i].y = placed[i].y;
+        }
         return;
     }
     pack(side);

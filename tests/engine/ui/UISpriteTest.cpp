@@ -84,6 +84,13 @@ TEST(UISpriteTest, TheAtlasTakesTheSmallestTextureAndIsFinishedByReleasingItsSou
 
     const engine::Texture* texture = atlas.texture().get();
     const engine::UIAtlasSprite before = *atlas.GetSprite("c");
+    // Past the largest side every device samples nothing is repacked.
+    UIAtlas wide;
+    ASSERT_TRUE(wide.AddRoundedRect("wide", 2100, 10, 2.0f));
+    wide.Build();
+    EXPECT_EQ(wide.texture(), nullptr);
+    EXPECT_TRUE(log.Contains("do not fit in 2048 x 2048"));
+
     atlas.ReleaseSources();
     EXPECT_TRUE(atlas.sourcesReleased());
     EXPECT_FALSE(atlas.AddCircle("late", 16));

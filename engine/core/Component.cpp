@@ -99,9 +99,17 @@ void Component::SetRegistryFlag(uint8_t flag, bool on) {
     }
 }
 
-void Component::SetLive(bool live) {
+void Component::ChangeLive(bool live) {
+    if (live == m_WasLive) {
+        return;
+    }
     m_WasLive = live;
     SetRegistryFlag(Scene::kLive, live);
+    if (live) {
+        OnEnable();
+    } else {
+        OnDisable();
+    }
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -109,14 +117,8 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     m_Enabled = enabled;
-    const bool live = isActiveAndEnabled();
-    if (m_Awoken && live != m_WasLive) {
-        SetLive(live);
-        if (live) {
-            OnEnable();
-        } else {
-            OnDisable();
-        }
+    if (m_Awoken) {
+        ChangeLive(isActiveAndEnabled());
     }
 }
 

@@ -109,8 +109,9 @@ private:
         }
     };
 
-    // Records the state OnEnable/OnDisable last saw, mirrored in the scene's registry.
-    void SetLive(bool live);
+    // Brings the live state (active and enabled as OnEnable/OnDisable last saw it, mirrored in the
+    // scene's registry) to `live`, calling OnEnable or OnDisable when it changes.
+    void ChangeLive(bool live);
     // Sets or clears one of the scene registry's flags for this component.
     void SetRegistryFlag(uint8_t flag, bool on);
     void RunStep(RoutineSlot& slot);

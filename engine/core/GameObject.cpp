@@ -66,14 +66,8 @@ void GameObject::PropagateActive(bool wasActive) {
         if (!isActive) {
             c->StopAllRoutines();
         }
-        const bool live = c->isActiveAndEnabled();
-        if (live != c->m_WasLive && c->m_Awoken) {
-            c->SetLive(live);
-            if (live) {
-                c->OnEnable();
-            } else {
-                c->OnDisable();
-            }
+        if (c->m_Awoken) {
+            c->ChangeLive(c->isActiveAndEnabled());
         }
     }
     for (size_t i = 0; i < m_Children.size(); ++i) {

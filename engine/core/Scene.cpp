@@ -114,9 +114,8 @@ GameObject* Scene::Instantiate(const Prefab& prefab, GameObject* parent) {
             if (Component* c = ref.Get(); c && !c->m_Awoken) {
                 c->m_Awoken = true;
                 c->Awake();
-                if (c->isActiveAndEnabled() && !c->m_WasLive) {
-                    c->SetLive(true);
-                    c->OnEnable();
+                if (c->isActiveAndEnabled()) {
+                    c->ChangeLive(true);
                 }
             }
         }
@@ -131,9 +130,8 @@ void Scene::OnComponentAttached(Component* component) {
     }
     component->m_Awoken = true;
     component->Awake();
-    if (component->isActiveAndEnabled() && !component->m_WasLive) {
-        component->SetLive(true);
-        component->OnEnable();
+    if (component->isActiveAndEnabled()) {
+        component->ChangeLive(true);
     }
 }
 
@@ -199,10 +197,7 @@ void Scene::DestroyNow(GameObject* object) {
     for (auto& ref : refs) {
         if (Component* c = ref.Get()) {
             c->StopAllRoutines();
-            if (c->m_WasLive) {
-                c->SetLive(false);
-                c->OnDisable();
-            }
+            c->ChangeLive(false);
         }
     }
     for (auto& ref : refs) {
@@ -227,10 +222,7 @@ void Scene::FlushDestroys() {
         for (auto& ref : components) {
             if (Component* c = ref.Get()) {
                 c->StopAllRoutines();
-                if (c->m_WasLive) {
-                    c->SetLive(false);
-                    c->OnDisable();
-                }
+                c->ChangeLive(false);
                 c->OnDestroy();
                 if (Component* still = ref.Get()) {
                     still->gameObject().RemoveComponent(still);

@@ -233,10 +233,10 @@ struct GlesRenderer::Device {
     };
     struct Program {
         std::shared_ptr<Linked> linked;
-        GLuint id = 0;
         uint32_t version = 0;
         bool failed = false;
         std::vector<GLint> properties;  // per shader property, in declaration order
+        GLuint id() const { return linked->program.get(); }
         GLint model = -1, normalMatrix = -1, viewProj = -1, invViewProj = -1, shadowMatrix = -1,
               cameraPos = -1, time = -1, fullscreen = -1, lightDir = -1, lightColor = -1, ambient = -1,
               fogColor = -1, fog = -1, shadow = -1, shadowTexel = -1;
@@ -358,10 +358,9 @@ struct GlesRenderer::Device {
         GlHandle depthProgram = LinkProgram(depthVertex, kDepthFragment, "shadow depth");
         depth.failed = !depthProgram;
         if (depthProgram) {
-            depth.id = depthProgram.get();
             depth.linked = std::make_shared<Linked>(Linked{.program = std::move(depthProgram)});
-            depth.model = glGetUniformLocation(depth.id, "u_Model");
-            depth.viewProj = glGetUniformLocation(depth.id, "u_ViewProj");
+            depth.model = glGetUniformLocation(depth.id(), "u_Model");
+            depth.viewProj = glGetUniformLocation(depth.id(), "u_ViewProj");
         }
     }
 
@@ -394,8 +393,7 @@ struct GlesRenderer::Device {
             p.failed = true;
             return nullptr;
         }
-        const GLuint id = p.linked->program.get();
-        p.id = id;
+        const GLuint id = p.id();
         auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
         p.model = loc("u_Model");
         p.normalMatrix = loc("u_NormalMatrix");
@@ -953,7 +951,7 @@ void GlesRenderer::DrawShadows(const ShadowPass& pass, const std::vector<DrawIte
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(d.depth.id);
+    glUseProgram(d.depth.id());
     glUniformMatrix4fv(d.depth.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
     d.streamWritten = d.BuildStream(items, batches);
     for (size_t b = 0; b < batches.size(); ++b) {
@@ -1041,7 +1039,7 @@ void GlesRenderer::DrawSky(const CameraPass& /*pass*/, Material& sky) {
     if (p == nullptr) {
         return;
     }
-    glUseProgram(p->id);
+    glUseProgram(p->id());
     d.ApplyFrame(*p, sky.shader()->def());
     d.ApplyMaterial(*p, *sky.shader(), sky);
     glUniform1i(p->fullscreen, 1);
@@ -1074,7 +1072,7 @@ void GlesRenderer::DrawBatches(const CameraPass& /*pass*/, const std::vector<Dra
             lastMaterial = nullptr;
             p = d.ProgramFor(*item.shader);
             if (p != nullptr) {
-                glUseProgram(p->id);
+                glUseProgram(p->id());
                 d.ApplyFrame(*p, item.shader->def());
                 Device::ApplyState(item.shader->def());
             }

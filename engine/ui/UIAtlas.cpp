@@ -247,8 +247,8 @@ void UIAtlas::Build() {
         }
         return a < b;
     });
-    // The height `side` wide packing takes (and the sprites placed), or 0 when a sprite is wider.
-    const auto pack = [&](int side) {
+    // The height `side` wide packing takes, or 0 when a sprite is wider; `place` puts the sprites there.
+    const auto pack = [&](int side, bool place) {
         int x = kWhiteSize + kPadding * 2;
         int y = kPadding;
         int shelf = kWhiteSize;
@@ -263,40 +263,31 @@ void UIAtlas::Build() {
                 y += shelf + kPadding * 2;
                 shelf = 0;
             }
-            s.x = x + kPadding;
-            s.y = y + kPadding;
+            if (place) {
+                s.x = x + kPadding;
+                s.y = y + kPadding;
+            }
             x += w;
             shelf = std::max(shelf, s.height);
         }
         return std::max(64, (y + shelf + kPadding * 2 + 63) / 64 * 64);
     };
-    std::vector<glm::ivec2> placed;
-    placed.reserve(m_Sprites.size());
-    for (const UIAtlasSprite& s : m_Sprites) {
-        placed.emplace_back(s.x, s.y);
-    }
     int side = 0;
     int height = 0;
-    int64_t best = 0;
     for (int candidate = 64; candidate <= kMaxSide; candidate *= 2) {
-        const int h = pack(candidate);
-        const int64_t area = static_cast<int64_t>(candidate) * h;
-        if (h > 0 && h <= kMaxSide && (side == 0 || area < best)) {
+        const int h = pack(candidate, false);
+        if (h > 0 && h <= kMaxSide &&
+            (side == 0 || static_cast<int64_t>(candidate) * h < static_cast<int64_t>(side) * height)) {
             side = candidate;
             height = h;
-            best = area;
         }
     }
     if (side == 0) {
         Log::Error("ui atlas: {} sprites do not fit in {} x {}; the atlas is left as it was",
                    m_Sprites.size(), kMaxSide, kMaxSide);
-        for (size_t i = 0; i < m_Sprites.size(); ++i) {
-            m_Sprites[i].x = placed[i].x;
-            m_Sprites[i].y = placed[i].y;
-        }
         return;
     }
-    pack(side);
+    pack(side, true);
 
     std::vector<uint8_t> rgba(static_cast<size_t>(side) * static_cast<size_t>(height) * 4, 0);
     auto put = [&](int x, int y, const uint8_t* p) {

@@ -151,11 +151,11 @@ std::shared_ptr<engine::Texture> LookTextures::Wood() {
 }
 
 std::shared_ptr<engine::Texture> LookTextures::Checker() {
-    auto texture = Paint(2, 2, [](float, float, int x, int y) {
-        return (x + y) % 2 == 0 ? glm::vec3(0.97f) : glm::vec3(0.1f, 0.1f, 0.12f);
+    constexpr int n = 64;
+    constexpr int square = n / 2;
+    return Paint(n, n, [](float, float, int x, int y) {
+        return (x / square + y / square) % 2 == 0 ? glm::vec3(0.97f) : glm::vec3(0.1f, 0.1f, 0.12f);
     });
-    texture->filterMode = engine::FilterMode::Point;
-    return texture;
 }
 
 }  // namespace content

@@ -248,10 +248,19 @@ struct GlesRenderer::Device {
         size_t vertexBytes = 0, indexBytes = 0;
         std::weak_ptr<const Mesh> owner;
     };
+    struct Sampler {
+        GLint filter = -1;
+        GLint wrap = -1;
+        bool operator==(const Sampler&) const = default;
+    };
+    // A single texel reads the same under every filter and wrap, so every one-texel texture (the
+    // stand-in white and the solid colours) is given the tiled textures' sampling: a driver that builds
+    // shader code per sampler state, as a software rasteriser does, then builds one piece for all.
+    static constexpr Sampler kTexelSampler{GL_LINEAR, GL_REPEAT};
     struct GpuTexture {
         GlHandle texture;
         uint64_t version = 0;
-        GLint filter = -1, wrap = -1;  // sampler state last set on the texture
+        Sampler sampler;  // last set on the texture
         std::weak_ptr<const Texture> owner;
     };
     // A render texture's GL side: one surface, or two drawn in turn when it is drawn on frames back to
@@ -349,8 +358,7 @@ struct GlesRenderer::Device {
         glBindTexture(GL_TEXTURE_2D, white.get());
         const uint8_t px[4] = {255, 255, 255, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        SetSampler(kTexelSampler);
 
         dummyShadow = MakeDepthTexture(1);
         std::string depthVertex(kVertexPrelude);
@@ -591,19 +599,24 @@ struct GlesRenderer::Device {
             Upload(*texture);
             gt.version = texture->version();
         }
-        const GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        const GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        if (gt.filter != filter) {
-            gt.filter = filter;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        }
-        if (gt.wrap != wrap) {
-            gt.wrap = wrap;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        const Sampler sampler =
+            texture->width() == 1 && texture->height() == 1
+                ? kTexelSampler
+                : Sampler{texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR,
+                          texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE};
+        if (gt.sampler != sampler) {
+            gt.sampler = sampler;
+            SetSampler(sampler);
         }
         return gt.texture.get();
+    }
+
+    // Sets the bound texture's filter and wrap.
+    static void SetSampler(const Sampler& sampler) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampler.filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampler.filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sampler.wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sampler.wrap);
     }
 
     // Rows go bottom first, so v = 0 is the bottom of the image. A texture that does not keep its

@@ -24,8 +24,8 @@ public:
     static std::shared_ptr<engine::Texture> Snow();
     // Warm planks running across v, one image every 2 units of length.
     static std::shared_ptr<engine::Texture> Wood();
-    // A 2 x 2 black-and-white checker for the start line and the finish banner. Filtered like the other
-    // images, so the scene samples all its textures one way; 32 texels a square keep the edges sharp.
+    // Two by two black and white squares for the start line and the finish banner. Filtered like the
+    // other images, so the scene samples all its textures one way; 32 texels a square keep the edges sharp.
     static std::shared_ptr<engine::Texture> Checker();
 };
 

@@ -19,9 +19,9 @@ public:
     bool drawsPixels() const override;
     void WaitFrameInFlight() override;
     void PrepareShaders() override;
-    // What the renderer holds in the driver: linked programs (shaders with the same sources share one),
-    // mesh buffers, textures, and the colour surfaces of render textures (two for one drawn on frames
-    // back to back and sampled from the frame before).
+    // What the renderer holds in the driver: the shaders' linked programs (shaders with the same sources
+    // share one; the shadow pass's own is not counted), mesh buffers, textures, and the colour surfaces
+    // of render textures (two for one drawn on frames back to back and sampled from the frame before).
     struct GpuObjects {
         size_t programs = 0;
         size_t meshes = 0;

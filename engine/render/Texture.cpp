@@ -51,9 +51,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 std::shared_ptr<Texture> Texture::Solid(const glm::vec4& colour) {
-    auto texture = std::make_shared<Texture>(1, 1, colour);
-    texture->filterMode = FilterMode::Point;
-    return texture;
+    return std::make_shared<Texture>(1, 1, colour);
 }
 
 void Texture::SetPixel(int x, int y, const glm::vec4& colour) {

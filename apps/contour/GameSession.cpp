@@ -81,14 +81,7 @@ int RunGame(const GameOptions& options) {
         appDef.headless = false;
         appDef.vsync = false;
     }
-    auto app = [&] {
-        auto made = engine::Application::Create(appDef, &error);
-        if (!made && drawHeadless) {  // no GL there: the statistics of undrawn frames
-            appDef.headless = true;
-            return engine::Application::Create(appDef, &error);
-        }
-        return made;
-    }();
+    auto app = engine::Application::Create(appDef, &error);
     if (!app) {
         std::fprintf(stderr, "contour: %s\n", error.c_str());
         return 1;

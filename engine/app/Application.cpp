@@ -46,27 +46,40 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!def.headless) {
         flags |= SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-        if (def.fullscreen) {
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        }
     }
+    // Only a headless run that writes no pictures may go on without drawing.
+    const bool mayNotDraw = def.headless && def.screenshotDir.empty();
+    auto noGl = [error](const char* what) {
+        if (error) {
+            *error = std::string("cannot draw: ") + what + " (" + SDL_GetError() +
+                     "); the game needs OpenGL ES 3: Mesa's drivers (libgl1-mesa-dri, libegl-mesa0) or "
+                     "the GPU's";
+        }
+    };
     app.m_Window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                     height, flags);
+    if (app.m_Window == nullptr && mayNotDraw) {
+        // No GL library at all: the headless game still plays, on a surface it never draws to.
+        Log::Info("video: no OpenGL window ({}); running without drawing", SDL_GetError());
+        app.m_Window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
+    }
     if (app.m_Window == nullptr) {
-        if (error) {
-            *error = std::string("SDL could not open the window: ") + SDL_GetError();
-        }
+        noGl("no window with OpenGL ES");
         return std::nullopt;
     }
-    app.m_GlContext = SDL_GL_CreateContext(app.m_Window);
+    const bool glWindow = (SDL_GetWindowFlags(app.m_Window) & SDL_WINDOW_OPENGL) != 0;
+    if (glWindow) {
+        app.m_GlContext = SDL_GL_CreateContext(app.m_Window);
+    }
     if (app.m_GlContext == nullptr) {
-        if (!def.headless) {
-            if (error) {
-                *error = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
-            }
+        if (!mayNotDraw) {
+            noGl("no OpenGL ES 3 context");
             return std::nullopt;
         }
-        Log::Info("video: no OpenGL ES context ({}); running without drawing", SDL_GetError());
+        if (glWindow) {
+            Log::Info("video: no OpenGL ES context ({}); running without drawing", SDL_GetError());
+        }
     } else {
         SDL_GL_SetSwapInterval(def.vsync && !def.headless ? 1 : 0);
         if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
@@ -74,6 +87,13 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
         }
         Log::Debug("video: {} ({})", app.m_GlRenderer,
                    reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    }
+
+    if (!def.headless) {
+        app.m_Fullscreen = FullscreenToggle(app.m_Window);
+        if (def.fullscreen) {
+            app.m_Fullscreen.Toggle();
+        }
     }
 
     int drawW = width;
@@ -128,6 +148,7 @@ Application::Application(Application&& other) noexcept
       m_Window(std::exchange(other.m_Window, nullptr)),
       m_GlContext(std::exchange(other.m_GlContext, nullptr)),
       m_GlRenderer(std::move(other.m_GlRenderer)),
+      m_Fullscreen(std::exchange(other.m_Fullscreen, {})),
       m_QuitRequested(other.m_QuitRequested),
       m_OwnsSdl(std::exchange(other.m_OwnsSdl, false)),
       m_Frames(other.m_Frames) {}
@@ -146,11 +167,7 @@ Application::~Application() {
 }
 
 void Application::ToggleFullscreen() {
-    if (m_Window == nullptr || m_Def.headless) {
-        return;
-    }
-    const bool full = (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(m_Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    m_Fullscreen.Toggle();
 }
 
 void Application::Present() {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/app/FullscreenToggle.h"
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -35,8 +37,9 @@ struct ApplicationDef {
 class Application {
 public:
     // Brings up SDL video and a GL ES 3 context. Headless runs use SDL's offscreen driver; when no GL
-    // context can be had there, the game still runs without drawing (logged once). Fails (with the
-    // reason in `error`) only for a windowed run that cannot open its window.
+    // context can be had there, a run that writes no screenshots still goes on without drawing (logged
+    // once). Fails (with the reason in `error`) when a window cannot be opened, or when a window or
+    // screenshots were asked for and no GL ES 3 context can be had.
     static std::optional<Application> Create(const ApplicationDef& def, std::string* error);
 
     Application(Application&& other) noexcept;
@@ -53,7 +56,9 @@ public:
     // surface to draw on. One request per frame: a second replaces the first.
     bool RequestScreenshot(std::string path);
     bool HasGl() const { return m_GlContext != nullptr; }
+    // Borderless full screen on or off; the frame follows the window's new size.
     void ToggleFullscreen();
+    bool IsFullscreen() const { return m_Fullscreen.active(); }
     int ScreenshotsWritten() const { return m_Shots; }
     int64_t FramesRun() const { return m_Frames; }
     const std::string& GlRenderer() const { return m_GlRenderer; }
@@ -70,6 +75,7 @@ private:
     SDL_Window* m_Window = nullptr;
     void* m_GlContext = nullptr;
     std::string m_GlRenderer;
+    FullscreenToggle m_Fullscreen;
     bool m_QuitRequested = false;
     bool m_OwnsSdl = false;
     int64_t m_Frames = 0;

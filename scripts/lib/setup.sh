@@ -9,6 +9,7 @@ CONTOUR_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev libbullet-dev libsqlite3-dev libstb-dev fonts-dejavu-core
   nlohmann-json3-dev libcli11-dev libfmt-dev
+  libx11-dev xvfb xdotool x11-apps openbox
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless junit4 sqlite3
 )

@@ -107,6 +107,8 @@ void FullscreenToggle::CoverDisplay() {
     }
     SDL_GetWindowPosition(m_Window, &m_WindowedX, &m_WindowedY);
     SDL_GetWindowSize(m_Window, &m_WindowedW, &m_WindowedH);
+    Log::Info("video: no window manager answers; the window covers display {} ({}x{})", display, bounds.w,
+              bounds.h);
     SDL_SetWindowBordered(m_Window, SDL_FALSE);
     SDL_SetWindowPosition(m_Window, bounds.x, bounds.y);
     SDL_SetWindowSize(m_Window, bounds.w, bounds.h);

@@ -191,6 +191,7 @@ fullscreen() {  # fullscreen LABEL [ENV=VALUE...]
   start_game "$@"
   wait_for 120 menu_drawn || fail "$label: the start menu was not drawn: $menu"
   xdotool mousemove --window "$wid" 225 300 key F11
+  full=""
   full_ok() {
     geometry
     ((X == 0 && Y == 0 && WIDTH == screen_w && HEIGHT == screen_h)) || return 1

@@ -35,25 +35,24 @@ fail() {
   exit 1
 }
 
-# A display number no other server holds.
-display=""
-for n in $(seq 91 199); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-    display=$n
-    break
-  fi
-done
-[[ -n $display ]] || fail "no free X display number"
+# Xvfb picks a display number no other server holds (abstract sockets are shared across chroots, so
+# lock files alone cannot tell) and writes it to a pipe.
 screen_w=1280
 screen_h=1024
-Xvfb ":$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+display=""
+read -r -t 30 display <&3 || true
+exec 3<&-
+[[ -n $display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$display"
 for _ in $(seq 100); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+[[ $(xdotool getdisplaygeometry 2>/dev/null) == "$screen_w $screen_h" ]] ||
+  fail "display $DISPLAY is not the ${screen_w}x$screen_h Xvfb started here: $(cat "$work/xvfb.log")"
 
 # capture NAME: dumps the root window to NAME.xwd (and NAME.png into SHOTS_DIR).
 capture() {

@@ -68,7 +68,8 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_flag("--fps-probe", options.fpsProbe,
                  "Show the frame rate and the device's memory over the game");
     cli.add_option("--monkey", options.monkey,
-                   "Feed N random taps, drags, back keys and waits into every screen, checking the game's "
+                   "Feed N random taps, drags, back keys, waits and leaves of the app into every screen, "
+                   "checking the game's "
                    "invariants after every frame; prints one JSON line and exits 0, or 1 at the first broken "
                    "invariant (use --headless and a --data-dir to throw away)")
         ->check(CLI::PositiveNumber)

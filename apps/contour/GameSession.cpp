@@ -147,6 +147,16 @@ int RunGame(const GameOptions& options) {
         if (options.fpsProbe) {
             TestFpsLog::Place(game.scene());
         }
+        // The bots' focus events take the path of the window's.
+        auto sendAppEvent = [&](engine::FocusTracker::Event event) {
+            app->focus().Handle(event, game.scene());
+        };
+        if (script) {
+            script->SetAppEvents(sendAppEvent);
+        }
+        if (monkey) {
+            monkey->SetAppEvents(sendAppEvent);
+        }
         engine::Ref<DevHostOverlay> overlay;
         TrimSchedule trim;
         if (devHost && devHost->callbackTarget() == nullptr) {

@@ -1,11 +1,13 @@
-// The dialogs around a run: the lose dialog with its video offer, the pause, and the five yes/no
-// questions. All of them animate on real time, so they move while the pause holds game time still.
+// The dialogs around a run: the lose dialog with its video offer, the pause with its countdown, and the
+// five yes/no questions. All of them animate on real time, so they move while the pause holds game time
+// still.
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "content/ui/UiKit.h"
 #include "content/ui/UiScreens.h"
+#include "engine/ui/TweenScale.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
@@ -13,11 +15,13 @@
 #include "game/ui/screens/DialogLose.h"
 #include "game/ui/screens/DialogPause.h"
 #include "game/ui/screens/DialogQuery.h"
+#include "game/ui/screens/ResumeCountdown.h"
 
 namespace content::ui {
 namespace {
 
 constexpr int kQuestionDepth = kDialogDepth + 2;
+constexpr int kCountdownPop = 3;
 constexpr glm::vec4 kMuted{0.52f, 0.56f, 0.64f, 1.0f};
 constexpr glm::vec4 kLightGold{1.0f, 0.82f, 0.2f, 1.0f};
 
@@ -109,6 +113,28 @@ void BuildDialogPause(engine::GameObject& root) {
                   Call(dialog, &DialogPause::CloseAction), &resume);
     CaptionButton(panel, "BackAction", {0.0f, -215.0f}, 440, 112, colour::kRed, "caption", "QUIT LEVEL", 44,
                   Call(dialog, &DialogPause::BackAction), nullptr);
+    dialog->panel = frame.panel;
+
+    // The countdown in place of the panel: a large white number on a dark disc, which reads over any
+    // part of the track at phone size, a little above the middle so the runner stays in sight.
+    engine::GameObject* count = Place(root, "countdown", {0.0f, 100.0f, 0.0f});
+    auto* countdown = count->AddComponent<ResumeCountdown>();
+    dialog->countdown = countdown;
+    Sprite(*Place(*count, "disc", {0.0f, 0.0f, 0.0f}), "RD_disc", 380, 380,
+           glm::vec4(0.08f, 0.1f, 0.18f, 0.85f), 2, engine::UISpriteType::Simple);
+    engine::GameObject* number = Place(*count, "labelCount", {0.0f, 0.0f, 0.0f});
+    countdown->labelCount = Label(*number, "3", 300, 340, 340, colour::kWhite, 3, true);
+    // Not a bring-in or dismiss group: the dialog's controller leaves it to the countdown.
+    auto* pop = number->AddComponent<engine::TweenScale>();
+    pop->tweenGroup = kCountdownPop;
+    pop->from = glm::vec3(1.6f, 1.6f, 1.0f);
+    pop->to = glm::vec3(1.0f);
+    pop->duration = 0.3f;
+    pop->method = engine::TweenEase::EaseOut;
+    pop->ignoreTimeScale = true;
+    pop->SetEnabled(false);
+    countdown->tweenPop = pop;
+    count->SetActive(false);
 }
 
 void BuildQueryDialog(engine::GameObject& root, std::string_view name) {

@@ -151,7 +151,8 @@ Application::Application(Application&& other) noexcept
       m_Fullscreen(std::exchange(other.m_Fullscreen, {})),
       m_QuitRequested(other.m_QuitRequested),
       m_OwnsSdl(std::exchange(other.m_OwnsSdl, false)),
-      m_Frames(other.m_Frames) {}
+      m_Frames(other.m_Frames),
+      m_Focus(other.m_Focus) {}
 
 Application::~Application() {
     if (m_GlContext != nullptr) {
@@ -190,11 +191,35 @@ void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
             m_QuitRequested = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                scene.BroadcastApplicationFocus(false);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                scene.BroadcastApplicationFocus(true);
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    m_Focus.Handle(FocusTracker::Event::FocusLost, scene);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    m_Focus.Handle(FocusTracker::Event::FocusGained, scene);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    m_Focus.Handle(FocusTracker::Event::Minimized, scene);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    m_Focus.Handle(FocusTracker::Event::Hidden, scene);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    m_Focus.Handle(FocusTracker::Event::Restored, scene);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    m_Focus.Handle(FocusTracker::Event::Shown, scene);
+                    break;
+                default:
+                    break;
             }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            m_Focus.Handle(FocusTracker::Event::WillEnterBackground, scene);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            m_Focus.Handle(FocusTracker::Event::DidEnterForeground, scene);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/app/FocusTracker.h"
 #include "engine/app/FullscreenToggle.h"
 
 struct SDL_Window;
@@ -62,6 +63,8 @@ public:
     int ScreenshotsWritten() const { return m_Shots; }
     int64_t FramesRun() const { return m_Frames; }
     const std::string& GlRenderer() const { return m_GlRenderer; }
+    // Where the window's and the phone's focus events go; the bots feed the same path.
+    FocusTracker& focus() { return m_Focus; }
 
 private:
     Application() = default;
@@ -86,6 +89,7 @@ private:
     double m_NextShotAt = 0.0;
     std::string m_RequestedShot;  // a named shot for the coming frame, or empty
     int m_Shots = 0;
+    FocusTracker m_Focus;
 };
 
 }  // namespace engine

@@ -31,6 +31,10 @@ public:
     virtual bool IsPlaying(AudioVoice voice) const = 0;
     virtual void SetVolume(AudioVoice voice, float volume) = 0;
     virtual void StopAll() = 0;
+    // Holds every voice where it is (the application is away from the player) or lets them go on. A
+    // held voice still counts as playing, and one started while held waits for the release.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool IsPaused() const = 0;
     // True when nothing reaches a speaker.
     virtual bool IsSilent() const = 0;
 

@@ -53,4 +53,12 @@ bool AudioDevice::IsSilent() {
     return Backend().IsSilent();
 }
 
+void AudioDevice::SetPaused(bool paused) {
+    Backend().SetPaused(paused);
+}
+
+bool AudioDevice::IsPaused() {
+    return Backend().IsPaused();
+}
+
 }  // namespace engine

@@ -16,6 +16,9 @@ public:
     // The backend in use; a silent one when nothing was initialised.
     static AudioBackend& Backend();
     static bool IsSilent();
+    // Holds or releases the output of the backend in use (the app layer, while the application is away).
+    static void SetPaused(bool paused);
+    static bool IsPaused();
 };
 
 }  // namespace engine

@@ -17,6 +17,15 @@ int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Holds one channel, or all of them (-1). The mixer marks a held channel with SDL's millisecond count,
+// and a count of 0 (SDL's first millisecond) would read as not held.
+void HoldChannel(int channel) {
+    if (SDL_GetTicks() == 0) {
+        SDL_Delay(1);
+    }
+    Mix_Pause(channel);
+}
+
 }  // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::Open(std::string* error) {
@@ -87,10 +96,16 @@ AudioVoice MixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, floa
         if (Mix_Playing(channel) != 0) {
             continue;
         }
-        Mix_Volume(channel, MixerVolume(volume));
+        // Playing a channel unpauses it, so a voice started while the output is held is held right
+        // after; it starts at volume 0 so the mixer cannot sound it in between.
+        Mix_Volume(channel, m_Paused ? 0 : MixerVolume(volume));
         if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
             Log::Warning("audio: cannot play clip '{}': {}", clip->name(), Mix_GetError());
             return {};
+        }
+        if (m_Paused) {
+            HoldChannel(channel);
+            Mix_Volume(channel, MixerVolume(volume));
         }
         const uint64_t generation = NextGeneration();
         m_Generations[static_cast<size_t>(channel)] = generation;
@@ -122,6 +137,19 @@ void MixerBackend::SetVolume(AudioVoice voice, float volume) {
 
 void MixerBackend::StopAll() {
     Mix_HaltChannel(-1);
+}
+
+void MixerBackend::SetPaused(bool paused) {
+    if (paused == m_Paused) {
+        return;
+    }
+    m_Paused = paused;
+    // A paused channel keeps its place and still reads as playing (Mix_Playing), as the handles expect.
+    if (paused) {
+        HoldChannel(-1);
+    } else {
+        Mix_Resume(-1);
+    }
 }
 
 }  // namespace engine

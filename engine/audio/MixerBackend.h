@@ -26,6 +26,8 @@ public:
     bool IsPlaying(AudioVoice voice) const override;
     void SetVolume(AudioVoice voice, float volume) override;
     void StopAll() override;
+    void SetPaused(bool paused) override;
+    bool IsPaused() const override { return m_Paused; }
     bool IsSilent() const override { return false; }
 
 private:
@@ -40,6 +42,7 @@ private:
 
     std::unordered_map<const AudioClip*, Loaded> m_Chunks;
     std::array<uint64_t, kChannelCount> m_Generations{};
+    bool m_Paused = false;
 };
 
 }  // namespace engine

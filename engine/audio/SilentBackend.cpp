@@ -7,11 +7,15 @@
 
 namespace engine {
 
+double SilentBackend::Now() const {
+    return m_Paused ? m_PausedAt : Time::realtimeSinceStartup();
+}
+
 bool SilentBackend::Busy(const Channel& channel) const {
     if (!channel.active) {
         return false;
     }
-    return channel.loop || Time::realtimeSinceStartup() - channel.startedAt < channel.length;
+    return channel.loop || Now() - channel.startedAt < channel.length;
 }
 
 int SilentBackend::IndexOf(AudioVoice voice) const {
@@ -33,7 +37,7 @@ AudioVoice SilentBackend::Play(const std::shared_ptr<const AudioClip>& clip, flo
         channel = Channel{NextGeneration(),
                           true,
                           loop,
-                          Time::realtimeSinceStartup(),
+                          Now(),
                           static_cast<double>(clip->length()),
                           std::clamp(volume, 0.0f, 1.0f)};
         return AudioVoice{i, channel.generation};
@@ -68,6 +72,22 @@ void SilentBackend::StopAll() {
     for (Channel& channel : m_Channels) {
         channel.active = false;
     }
+}
+
+void SilentBackend::SetPaused(bool paused) {
+    if (paused == m_Paused) {
+        return;
+    }
+    if (paused) {
+        m_PausedAt = Time::realtimeSinceStartup();
+    } else {
+        // The held stretch is taken out of every voice's elapsed time.
+        const double held = Time::realtimeSinceStartup() - m_PausedAt;
+        for (Channel& channel : m_Channels) {
+            channel.startedAt += held;
+        }
+    }
+    m_Paused = paused;
 }
 
 }  // namespace engine

@@ -48,7 +48,10 @@ public:
     virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // The application lost (false) or regained (true) focus; the application is about to quit.
+    // The application went away from the player (false: the window lost its focus or was minimised or
+    // hidden, or the phone sent the app to the background) or came back (true: every one of those
+    // undone). Heard once per change, however many platform events made it; the audio output is
+    // already held (or released) by then. OnApplicationQuit: the application is about to quit.
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationQuit() {}
     // A message sent to this component's object by name (host callbacks). True when handled.

@@ -66,7 +66,8 @@ public:
     // Delivers a message now to every component of the named root object. True when one handled it.
     bool SendMessage(std::string_view target, std::string_view method, std::string_view argument);
 
-    // Tells every live component that the application lost or regained focus, or is quitting.
+    // Tells every live component that the application went away or came back (the app layer's
+    // FocusTracker calls it once per change), or is quitting.
     void BroadcastApplicationFocus(bool hasFocus);
     void BroadcastApplicationQuit();
 

@@ -2,7 +2,8 @@
 # The game in a real X window: an Xvfb server, real X input from xdotool, and captures of the root window
 # judged by xwd_probe.py. Through SDL's default GL path (GLX on X11) and through EGL it must draw the
 # start menu, start a run on a click on "Tap to start", keep drawing while a held drag steers left and
-# right, open the pause on Escape and fill the screen in full screen (F11, Alt+Enter back), with and
+# right, pause when the window is hidden and count down on resuming, open the pause on Escape and fill the
+# screen in full screen (F11, Alt+Enter back), with and
 # without a window manager; a game that finds no GL library must stop with a message.
 #   window_test.sh GAME [SHOTS_DIR]   (SHOTS_DIR keeps the captures as PNG files to look at)
 set -euo pipefail
@@ -140,7 +141,7 @@ run_drawn() {
     "$(field "$run" diff)" "$idle"
 }
 
-play() {  # play LABEL [ENV=VALUE...]: the menu, a run with a held drag, the pause
+play() {  # play LABEL [ENV=VALUE...]: the menu, a run with a held drag, leaving and coming back, the pause
   start_game "$@"
   wait_for 120 menu_drawn || fail "$label: the start menu was not drawn: $menu"
   sleep 0.5
@@ -173,6 +174,34 @@ play() {  # play LABEL [ENV=VALUE...]: the menu, a run with a held drag, the pau
     result=$(stats "$shot" "$region" menu)
     drawn "$result" || fail "$label: the run was not drawn during the drag ($shot): $result"
   done
+
+  # Leaving the game (the window hidden and shown again) pauses the run; resuming counts down over the
+  # still run, then the run goes on.
+  xdotool windowunmap "$wid"
+  sleep 0.5
+  xdotool windowmap "$wid"
+  sleep 0.5
+  xdotool windowfocus "$wid"  # the keyboard back on the window, as a click on it would
+  sleep 1
+  alive
+  capture away
+  away=$(stats away "$region" right)
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 8 else 1)' "$(field "$away" diff)" ||
+    fail "$label: hiding the window did not open the pause: $away"
+  xdotool mousemove --window "$wid" 225 300 key Escape
+  sleep 0.6
+  capture countdown
+  counting=$(stats countdown "$region" away)
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 8 else 1)' "$(field "$counting" diff)" ||
+    fail "$label: resuming showed no countdown: $counting"
+  sleep 4
+  capture resumed
+  sleep 0.5
+  capture resumed2
+  moving=$(stats resumed2 "$region" resumed)
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 3 else 1)' "$(field "$moving" diff)" ||
+    fail "$label: the run did not go on after the countdown: $moving"
+  echo "$label: hidden window paused $away, countdown $counting, run going on $moving"
 
   xdotool key Escape
   sleep 1.5

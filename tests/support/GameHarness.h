@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/app/FocusTracker.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -48,6 +49,8 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     void Tick(int frames = 1);
+    // A focus event of the window or the phone, through the app layer's tracker as the SDL events go.
+    void AppEvent(engine::FocusTracker::Event event) { m_Focus.Handle(event, scene()); }
     engine::Scene& scene();
     engine::PreferenceStore& store() { return *m_Store; }
     engine::LogCapture& log() { return m_Log; }
@@ -57,6 +60,7 @@ private:
     std::optional<engine::PreferenceStore> m_OwnStore;
     engine::PreferenceStore* m_Store = nullptr;
     std::unique_ptr<GameBoot> m_Boot;
+    engine::FocusTracker m_Focus;
     float m_Dt;
 };
 

@@ -13,6 +13,8 @@
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
 #include "game/runner/Player.h"
+#include "game/ui/helpers/NullSafe.h"
+#include "game/ui/screens/ResumeCountdown.h"
 #include "game/ui/shell/ShellManager.h"
 
 void DialogPause::Set(std::function<void()> action) {
@@ -40,10 +42,43 @@ void DialogPause::Set(std::function<void()> action) {
 }
 
 void DialogPause::CloseAction() {
-    if (m_Done) {
+    switch (m_Step) {
+        case E_Step::Paused:
+            if (ResumeCountdown* count = countdown.Get()) {
+                m_Step = E_Step::CountDown;
+                nullsafe::SetActive(panel, false);
+                count->Begin(engine::WeakCall(this, &DialogPause::Resume));
+            } else {
+                Resume();
+            }
+            break;
+        case E_Step::CountDown:
+            ShowPause();
+            break;
+        case E_Step::Done:
+            break;
+    }
+}
+
+void DialogPause::ShowPause() {
+    if (ResumeCountdown* count = countdown.Get()) {
+        count->Stop();
+    }
+    nullsafe::SetActive(panel, true);
+    m_Step = E_Step::Paused;
+}
+
+void DialogPause::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && m_Step == E_Step::CountDown) {
+        ShowPause();
+    }
+}
+
+void DialogPause::Resume() {
+    if (m_Step == E_Step::Done) {
         return;
     }
-    m_Done = true;
+    m_Step = E_Step::Done;
     Close();
     if (_action) {
         _action();
@@ -65,7 +100,7 @@ void DialogPause::CloseAction() {
 }
 
 void DialogPause::BackAction() {
-    if (m_Done || ShellManager::Instance == nullptr) {
+    if (m_Step != E_Step::Paused || ShellManager::Instance == nullptr) {
         return;
     }
     engine::Ref<DialogPause> self(this);
@@ -77,10 +112,10 @@ void DialogPause::BackAction() {
 }
 
 void DialogPause::QuitGame() {
-    if (m_Done) {
+    if (m_Step == E_Step::Done) {
         return;
     }
-    m_Done = true;
+    m_Step = E_Step::Done;
     engine::Time::timeScale = 1.0f;
     if (GameManager* game = GameManager::Instance) {
         if (Player* player = game->player.Get(); player != nullptr && player->follower) {

@@ -19,6 +19,7 @@
 #include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/HandItem.h"
 #include "game/ui/screens/MoneyItem.h"
+#include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace {
@@ -204,6 +205,15 @@ void GameMenu::PauseAction() {
 void GameMenu::AfterPause() {
     isPause = false;
     SetActive(root.Get(), true);
+}
+
+void GameMenu::OnApplicationFocus(bool hasFocus) {
+    const ShellManager* shell = ShellManager::Instance;
+    if (hasFocus || shell == nullptr || shell->activeMenu.Get() != this ||
+        BackKeyManager::Instance().isHasOpenDialog()) {
+        return;
+    }
+    PauseAction();
 }
 
 bool GameMenu::OnBack() {

@@ -69,6 +69,9 @@ public:
     bool OnBack() override;
     // The progress bar follows the runner.
     void Update() override;
+    // Leaving the application during a run pauses it, as the back key would there: with the HUD
+    // entered and no dialog over it (an open pause sees to itself; the end-of-run screens stop nothing).
+    void OnApplicationFocus(bool hasFocus) override;
 
     // One coin picked up (GameMenuCoin.cpp): on an ordinary level it is paid into the balance at once
     // and flies into the counter; a snow level's coins fill the gauge and are paid with its result.

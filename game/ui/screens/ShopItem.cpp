@@ -4,16 +4,13 @@
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UITweener.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/ui/helpers/NullSafe.h"
 #include "game/ui/screens/ShopMenu.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (engine::GameObject* o = obj.Get()) {
-        o->SetActive(on);
-    }
-}
+using nullsafe::SetActive;
 
 }  // namespace
 
@@ -42,12 +39,12 @@ void ShopItem::Set(int roleId, int now, int index) {
         }
         picture->gameObject().SetActive(!owned);
     }
-    Show(selectObj, roleId == now);
-    Show(checkObj, roleId == now);
+    SetActive(selectObj, roleId == now);
+    SetActive(checkObj, roleId == now);
 }
 
 void ShopItem::ShowRandom() {
-    Show(selectObj, true);
+    SetActive(selectObj, true);
 }
 
 void ShopItem::CardClick() {
@@ -56,7 +53,7 @@ void ShopItem::CardClick() {
         return;  // the unlock's highlight owns the frames until it ends
     }
     if (LocalDataManager::IsHaveRole(_roldId)) {
-        Show(selectObj, true);
+        SetActive(selectObj, true);
         if (menu != nullptr) {
             menu->SelectRole(_index, _roldId);
         }

@@ -29,13 +29,8 @@
 
 namespace {
 
+using nullsafe::SetActive;
 using nullsafe::SetText;
-
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (engine::GameObject* o = obj.Get()) {
-        o->SetActive(on);
-    }
-}
 
 int Money() {
     return LocalDataManager::GetLocalData(LocalDataType::Money, 0);
@@ -118,14 +113,14 @@ void ShopMenu::SetFlag(int index) {
     for (int i = 0; i < 2; ++i) {
         const size_t at = static_cast<size_t>(i);
         if (i == index) {
-            Show(groupArry[at], true);
+            SetActive(groupArry[at], true);
             ShowGroup(groupArry[at].Get(), index + 1);
-            Show(tab[at], true);
-            Show(untab[at], false);
+            SetActive(tab[at], true);
+            SetActive(untab[at], false);
         } else {
-            Show(groupArry[at], false);
-            Show(tab[at], false);
-            Show(untab[at], true);
+            SetActive(groupArry[at], false);
+            SetActive(tab[at], false);
+            SetActive(untab[at], true);
         }
     }
 }
@@ -157,8 +152,8 @@ void ShopMenu::SelectRole(int index, int newRoleId) {
     HideAllSelect();
     if (GroupItem* group = nowGroupItem.Get()) {
         if (ShopItem* cell = group->Cell(index)) {
-            Show(cell->selectObj, true);
-            Show(cell->checkObj, true);
+            SetActive(cell->selectObj, true);
+            SetActive(cell->checkObj, true);
         }
     }
     oldRoldId = newRoleId;
@@ -169,25 +164,25 @@ void ShopMenu::UpdateLeftButton() {
         return;
     }
     const bool ready = Platform::isEditor || Platform::IsVideoAdsReady();
-    Show(buttonWhiteLeft, ready);
-    Show(buttonGrayLeft, !ready);
+    SetActive(buttonWhiteLeft, ready);
+    SetActive(buttonGrayLeft, !ready);
 }
 
 void ShopMenu::UpdateRightButton() {
     if (currentIndex == 1) {
-        Show(buttonWhiteLeft, false);
-        Show(buttonGrayLeft, false);
-        Show(buttonWhiteRight, false);
-        Show(buttonGrayRight, false);
-        Show(labelInfo, true);
+        SetActive(buttonWhiteLeft, false);
+        SetActive(buttonGrayLeft, false);
+        SetActive(buttonWhiteRight, false);
+        SetActive(buttonGrayRight, false);
+        SetActive(labelInfo, true);
         return;
     }
-    Show(labelInfo, false);
+    SetActive(labelInfo, false);
     const bool locked = std::any_of(indexList.begin(), indexList.end(),
                                     [](int id) { return !LocalDataManager::IsHaveRole(id); });
     const bool enabled = locked && Money() >= CsvUtils::GetRandomNum();
-    Show(buttonWhiteRight, enabled);
-    Show(buttonGrayRight, !enabled);
+    SetActive(buttonWhiteRight, enabled);
+    SetActive(buttonGrayRight, !enabled);
 }
 
 void ShopMenu::UpdateRandomLabel() {
@@ -200,8 +195,8 @@ void ShopMenu::HideAllSelect() {
     if (GroupItem* group = nowGroupItem.Get()) {
         for (const engine::Ref<ShopItem>& ref : group->shopArry) {
             if (ShopItem* cell = ref.Get()) {
-                Show(cell->selectObj, false);
-                Show(cell->checkObj, false);
+                SetActive(cell->selectObj, false);
+                SetActive(cell->checkObj, false);
             }
         }
     }

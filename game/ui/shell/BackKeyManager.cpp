@@ -54,6 +54,15 @@ bool BackKeyManager::isHasDialog() {
     return !_stack.empty();
 }
 
+bool BackKeyManager::isHasOpenDialog() {
+    DropDeadEntries();
+    return std::any_of(_stack.begin(), _stack.end(), [](const PopupStruct& entry) {
+        const engine::GameObject* obj = entry._obj.Get();
+        const UIDialog* dialog = obj != nullptr ? obj->GetComponent<UIDialog>() : nullptr;
+        return dialog == nullptr || !dialog->closing();
+    });
+}
+
 std::optional<BackKeyManager::PopupStruct> BackKeyManager::PopFromStack() {
     DropDeadEntries();
     if (_stack.empty()) {

@@ -33,6 +33,8 @@ public:
     // Once per frame (the shell): acts on the frame's back-key release.
     void CheckBackKey();
     bool isHasDialog();
+    // A dialog on the stack that is not on its way out (a resumed pause fades for a moment).
+    bool isHasOpenDialog();
     void AddToStack(engine::GameObject* obj);
     void RemoveFromStack(engine::GameObject* obj);
     // The top entry, left on the stack; nothing when the stack is empty.

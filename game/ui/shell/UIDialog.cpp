@@ -66,6 +66,14 @@ void UIDialog::Close() {
     engine::Destroy(&gameObject());
 }
 
+bool UIDialog::closing() const {
+    if (IsDestroying()) {
+        return true;
+    }
+    const ControlStateController* ctrl = controller.Get();
+    return ctrl != nullptr && ctrl->State() == ControlStateController::ControlState::Dismiss;
+}
+
 void UIDialog::CloseImmediate() {
     RunOnClose();
     engine::Destroy(&gameObject());

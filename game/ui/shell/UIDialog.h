@@ -26,6 +26,8 @@ public:
     void Close();
     // Closes and destroys the dialog at once, without its animation.
     void CloseImmediate();
+    // On its way out: dismissing, or closed (it is still on the back-key stack until it goes).
+    bool closing() const;
 
     void Awake() override;
     void OnDestroy() override;

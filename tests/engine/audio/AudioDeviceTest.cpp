@@ -59,6 +59,32 @@ TEST_F(AudioDeviceTest, MixerPlaysStopsAndEndsClipsOnTheDummyDriver) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+TEST_F(AudioDeviceTest, AHeldMixerKeepsItsVoicesUntilReleased) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioDevice::Init(true);
+    ASSERT_FALSE(AudioDevice::IsSilent());
+    auto& backend = AudioDevice::Backend();
+    const auto tone = std::make_shared<const AudioClip>("tone", std::vector<int16_t>(4410, 1000));  // 0.1 s
+    const engine::AudioVoice before = backend.Play(tone, 1.0f, false);
+    AudioDevice::SetPaused(true);
+    EXPECT_TRUE(AudioDevice::IsPaused());
+    const engine::AudioVoice during = backend.Play(tone, 1.0f, false);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(during);
+    // Four clips' length: neither one-shot may have moved on to its end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(backend.IsPlaying(before));
+    EXPECT_TRUE(backend.IsPlaying(during));
+    AudioDevice::SetPaused(false);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((backend.IsPlaying(before) || backend.IsPlaying(during)) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(backend.IsPlaying(before));
+    EXPECT_FALSE(backend.IsPlaying(during));
+}
+
 TEST_F(AudioDeviceTest, WithoutADeviceLogsOneLineAndStaysSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::LogCapture log;

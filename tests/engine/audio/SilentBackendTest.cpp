@@ -82,6 +82,32 @@ TEST_F(SilentBackendTest, NoVoiceForMissingClipsOrWhenEveryChannelIsBusy) {
     EXPECT_TRUE(backend.Play(clip, 1.0f, false));
 }
 
+TEST_F(SilentBackendTest, HeldOutputStopsTheClockOfEveryVoice) {
+    // A voice half played, one started while held and a loop: the held stretch counts for none of them.
+    const AudioVoice half = backend.Play(ClipOf(1.0f), 1.0f, false);
+    const AudioVoice loop = backend.Play(ClipOf(0.1f), 1.0f, true);
+    Advance(0.5f);
+    backend.SetPaused(true);
+    backend.SetPaused(true);  // a second hold changes nothing
+    EXPECT_TRUE(backend.IsPaused());
+    const AudioVoice late = backend.Play(ClipOf(0.4f), 1.0f, false);
+    ASSERT_TRUE(late);
+    Advance(3.0f);
+    for (AudioVoice v : {half, loop, late}) {
+        EXPECT_TRUE(backend.IsPlaying(v)) << "held voices still play, where they were";
+    }
+    backend.SetPaused(false);
+    Advance(0.3f);
+    EXPECT_TRUE(backend.IsPlaying(half));
+    EXPECT_TRUE(backend.IsPlaying(late));
+    Advance(0.15f);
+    EXPECT_FALSE(backend.IsPlaying(late)) << "0.4 s after the release";
+    EXPECT_TRUE(backend.IsPlaying(half));
+    Advance(0.1f);
+    EXPECT_FALSE(backend.IsPlaying(half)) << "its other half after the release";
+    EXPECT_TRUE(backend.IsPlaying(loop));
+}
+
 TEST_F(SilentBackendTest, HandleFromAnEarlierDeviceNeverMatchesTheNextOne) {
     engine::AudioDevice::InitSilent();
     const AudioVoice old = engine::AudioDevice::Backend().Play(ClipOf(0.1f), 1.0f, true);

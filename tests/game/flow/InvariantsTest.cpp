@@ -6,11 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "engine/app/FocusTracker.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
 #include "game/track/CacheManager.h"
+#include "game/ui/screens/DialogPause.h"
+#include "game/ui/screens/GameMenu.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ShellManager.h"
 #include "tests/support/GameHarness.h"
@@ -46,6 +50,35 @@ TEST_F(InvariantsOnGame, AHealthyGameBreaksNothingThroughARun) {
     EXPECT_EQ(GameManager::Instance->State(), GameManager::E_State::GAME);
 }
 
+TEST_F(InvariantsOnGame, APauseItsCountdownAndLeavingTheGameBreakNothing) {
+    using Event = engine::FocusTracker::Event;
+    ShellManager::Instance->SetActiveMenu(E_MenuType::GameMenu);
+    // Each step, then a stretch of frames: away and back, resume, back to the pause, resume for good.
+    const std::vector<std::function<void()>> steps = {
+        [this] { game.AppEvent(Event::FocusLost); },
+        [this] { game.AppEvent(Event::Minimized); },
+        [this] {
+            game.AppEvent(Event::Restored);
+            game.AppEvent(Event::FocusGained);
+        },
+        [] { BackKeyManager::Instance().ProcessPopups(); },
+        [this] { game.AppEvent(Event::WillEnterBackground); },
+        [this] { game.AppEvent(Event::DidEnterForeground); },
+        [] { BackKeyManager::Instance().ProcessPopups(); },
+    };
+    for (size_t s = 0; s < steps.size(); ++s) {
+        steps[s]();
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(AfterFrame(), std::nullopt) << "step " << s << ", frame " << i;
+        }
+    }
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_EQ(AfterFrame(), std::nullopt) << "after the countdown, frame " << i;
+    }
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(BackKeyManager::Instance().PopFromStack(), std::nullopt);
+}
+
 struct Breakage {
     const char* name;
     std::function<void(test::GameHarness&)> breakIt;
@@ -66,6 +99,18 @@ ResourceCache& SomePool() {
         }
     }
     throw std::runtime_error("no idle pooled object");
+}
+
+// A run entered and paused from the HUD, as the back key does.
+void EnterRunAndPause() {
+    ShellManager::Instance->SetActiveMenu(E_MenuType::GameMenu);
+    ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu)->PauseAction();
+}
+
+template <class T>
+T* TopDialog() {
+    const auto top = BackKeyManager::Instance().PopFromStack();
+    return top ? top->_obj->GetComponent<T>() : nullptr;
 }
 
 const Breakage kBreakages[] = {
@@ -127,6 +172,34 @@ const Breakage kBreakages[] = {
      [](test::GameHarness& g) { g.store().SetInt("Money", g.store().GetInt("Money", 0) + 7); },
      "by no pay rule"},
     {"LevelFell", [](test::GameHarness& g) { g.store().SetInt("Level", 0); }, "level fell from 1 to 0"},
+    {"TimeHeldWithoutAPause",
+     [](test::GameHarness&) { engine::Time::timeScale = DialogPause::kPausedTimeScale; }, "no pause open"},
+    {"PauseAtFullSpeed",
+     [](test::GameHarness&) {
+         EnterRunAndPause();
+         engine::Time::timeScale = 1.0f;
+     },
+     "(paused) but the time scale is 1"},
+    {"CountdownAtFullSpeed",
+     [](test::GameHarness& g) {
+         EnterRunAndPause();
+         g.Tick(1);
+         TopDialog<DialogPause>()->CloseAction();
+         engine::Time::timeScale = 1.0f;
+     },
+     "(counting down) but the time scale is 1"},
+    {"TwoPauses",
+     [](test::GameHarness&) {
+         EnterRunAndPause();
+         ShellManager::Instance->ShowDialogPause({});
+     },
+     "2 pauses are open"},
+    {"PauseTheHudMissed",
+     [](test::GameHarness&) {
+         EnterRunAndPause();
+         ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu)->isPause = false;
+     },
+     "the HUD does not know it"},
 };
 
 TEST_P(InvariantBroken, IsReportedByName) {

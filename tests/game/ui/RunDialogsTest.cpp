@@ -1,5 +1,6 @@
-// The dialogs around a run in the whole game: the lose dialog's offer and decline, the pause and its
-// quit question, and the yes/no questions by type, driven through their buttons and the back key.
+// The dialogs around a run in the whole game: the lose dialog's offer and decline, the pause with its
+// countdown and its quit question, the pause that leaving the game opens, and the yes/no questions by
+// type, driven through their buttons, the back key and the app's focus events.
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "content/ui/UiTemplates.h"
+#include "engine/app/FocusTracker.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Input.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Ref.h"
@@ -24,6 +27,8 @@
 #include "game/ui/screens/DialogLose.h"
 #include "game/ui/screens/DialogPause.h"
 #include "game/ui/screens/DialogQuery.h"
+#include "game/ui/screens/GameMenu.h"
+#include "game/ui/screens/ResumeCountdown.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
@@ -80,12 +85,19 @@ struct RunGame {
         host.Clear();  // what the run's start asked of the host
     }
     int StoredLevel() const { return LocalDataManager::GetLocalData(LocalDataType::Level, 1); }
+    static GameMenu& Hud() { return *Shell().GetMenu<GameMenu>(E_MenuType::GameMenu); }
+    static glm::vec3 RunnerAt() { return Manager().player->transform().position(); }
     bool Logged(std::string_view line) { return game.log().Contains(line); }
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     engine::ScriptedHost host;
     test::GameHarness game;
 };
+
+DialogPause* TopPause() {
+    const auto top = BackKeyManager::Instance().PopFromStack();
+    return top ? top->_obj->GetComponent<DialogPause>() : nullptr;
+}
 
 DialogLose* ShowLose(
     RunGame& g, std::function<void()> action = [] {}) {
@@ -208,9 +220,10 @@ TEST(DialogLose, DecliningSkipsOnlyASnowLevel) {
     }
 }
 
-TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
+TEST(DialogPause, ResumingCountsDownThenRestartsExactlyTheSoundsThatPlayed) {
     RunGame g;
     g.StartRun();
+    g.Seconds(1.0f);
     g.Audio().PlaySound(SoundIds::Game_slide);
     g.Audio().PlaySound(SoundIds::Game_run);
     g.Audio().StopSound(SoundIds::Game_speed_up);
@@ -218,8 +231,9 @@ TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
     ASSERT_TRUE(g.Audio().isPlaying(SoundIds::Game_run));
     int resumed = 0;
     g.Shell().ShowDialogPause([&resumed] { ++resumed; });
-    auto* pause = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogPause>();
+    DialogPause* pause = TopPause();
     ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause->countdown.Get(), nullptr);
     EXPECT_EQ(engine::Time::timeScale, DialogPause::kPausedTimeScale);
     EXPECT_TRUE(g.Manager().isStopCheck);
     EXPECT_EQ(pause->labelLevel->text, "level: 2");
@@ -230,8 +244,26 @@ TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
     g.Seconds(0.5f);
     EXPECT_EQ(pause->controller->State(), ControlStateController::ControlState::Active);
     const int passed = g.Manager().player->passedDoor;
+    const glm::vec3 at = g.RunnerAt();
+
+    // The resume counts 3, 2, 1 a real second each over the still run; everything the pause undoes
+    // waits for the end.
     RunGame::Click(*pause, "CloseAction");
-    g.Back();  // the back key during the dismiss does not resume twice
+    for (int n : {3, 2, 1}) {
+        SCOPED_TRACE(n);
+        g.Seconds(n == 3 ? 0.5f : 1.0f);
+        EXPECT_EQ(pause->countdown->labelCount->text, std::to_string(n));
+        EXPECT_TRUE(pause->countdown->labelCount->gameObject().activeInHierarchy());
+        EXPECT_FALSE(pause->panel->activeInHierarchy());
+        EXPECT_EQ(resumed, 0);
+        EXPECT_EQ(engine::Time::timeScale, DialogPause::kPausedTimeScale);
+        EXPECT_TRUE(g.Manager().isStopCheck);
+        EXPECT_FALSE(g.Audio().isPlaying(SoundIds::Game_slide));
+        EXPECT_EQ(g.host.CallCount("internalHideAdsBanner"), 0);
+        EXPECT_LT(glm::distance(g.RunnerAt(), at), 0.01f);
+    }
+    g.Seconds(0.55f);  // 3.05 s: the pause is fading out
+    g.Back();          // the back key during the dismiss does not resume twice
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
     EXPECT_FALSE(g.Manager().isStopCheck);
@@ -241,6 +273,59 @@ TEST(DialogPause, ResumingRestartsExactlyTheSoundsThatPlayed) {
     EXPECT_EQ(g.host.CallCount("internalHideAdsBanner"), 1);
     EXPECT_EQ(g.Manager().player->passedDoor, passed);
     EXPECT_TRUE(g.In(E_MenuType::GameMenu));
+    g.Seconds(0.5f);
+    EXPECT_EQ(RunGame::Top(), "none");
+    EXPECT_GT(glm::distance(g.RunnerAt(), at), 1.0f) << "the run goes on";
+}
+
+TEST(DialogPause, TheBackKeyOrLeavingDuringTheCountdownComesBackToThePause) {
+    using Event = engine::FocusTracker::Event;
+    struct Case {
+        const char* name;
+        std::function<void(RunGame&)> interrupt;
+    };
+    const std::vector<Case> cases = {
+        {"back key", [](RunGame& g) { g.Back(); }},
+        {"focus lost", [](RunGame& g) { g.game.AppEvent(Event::FocusLost); }},
+        {"minimised", [](RunGame& g) { g.game.AppEvent(Event::Minimized); }},
+        {"phone to the background", [](RunGame& g) { g.game.AppEvent(Event::WillEnterBackground); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunGame g;
+        g.StartRun();
+        g.Seconds(1.0f);
+        g.Audio().PlaySound(SoundIds::Game_run);
+        RunGame::Hud().PauseAction();
+        DialogPause* pause = TopPause();
+        ASSERT_NE(pause, nullptr);
+        g.Seconds(0.5f);
+        RunGame::Click(*pause, "CloseAction");
+        g.Seconds(1.5f);
+        ASSERT_EQ(pause->countdown->num, 2);
+        c.interrupt(g);
+        EXPECT_TRUE(pause->panel->activeInHierarchy());
+        EXPECT_FALSE(pause->countdown->gameObject().activeSelf());
+        EXPECT_EQ(RunGame::Top(), "DialogPause(Clone)");
+        // Held as a pause is, however long it stays.
+        g.Seconds(4.0f);
+        EXPECT_FALSE(pause->done());
+        EXPECT_EQ(engine::Time::timeScale, DialogPause::kPausedTimeScale);
+        EXPECT_TRUE(RunGame::Hud().isPause);
+        EXPECT_FALSE(g.Audio().isPlaying(SoundIds::Game_run));
+        // Coming back does not resume by itself; the resume counts from 3 again.
+        g.game.AppEvent(Event::FocusGained);
+        g.game.AppEvent(Event::Restored);
+        g.game.AppEvent(Event::DidEnterForeground);
+        RunGame::Click(*pause, "CloseAction");
+        g.Seconds(0.5f);
+        EXPECT_EQ(pause->countdown->labelCount->text, "3");
+        g.Seconds(3.0f);
+        EXPECT_FALSE(RunGame::Hud().isPause);
+        EXPECT_TRUE(RunGame::Hud().root->activeSelf());
+        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        EXPECT_TRUE(g.Audio().isPlaying(SoundIds::Game_run));
+    }
 }
 
 TEST(DialogPause, ASnowLevelReadsCoinRush) {
@@ -283,6 +368,127 @@ TEST(DialogPause, QuittingAsksFirstThenLeavesTheLevelUnchanged) {
     EXPECT_EQ(g.StoredLevel(), 2);
     EXPECT_FALSE(g.Audio().isPlaying(SoundIds::Bgm1));
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
+}
+
+int OpenPauses() {
+    std::vector<DialogPause*> pauses;
+    ShellManager::Instance->popupsRoot->GetComponentsInChildren<DialogPause>(pauses, true);
+    return static_cast<int>(pauses.size());
+}
+
+TEST(LeavingTheGame, PausesARunAsTheBackKeyWouldAndNothingElse) {
+    using Event = engine::FocusTracker::Event;
+    struct Case {
+        const char* name;
+        std::function<void(RunGame&)> setUp;
+        std::vector<Event> leave;  // the ways out, in order
+        int pauses;                // pause dialogs open afterwards
+    };
+    const std::vector<Case> cases = {
+        {"focus lost in the run", [](RunGame& g) { g.StartRun(); }, {Event::FocusLost}, 1},
+        {"focus lost, then minimised",
+         [](RunGame& g) { g.StartRun(); },
+         {Event::FocusLost, Event::Minimized},
+         1},
+        {"hidden twice", [](RunGame& g) { g.StartRun(); }, {Event::Hidden, Event::Hidden}, 1},
+        {"the phone's background", [](RunGame& g) { g.StartRun(); }, {Event::WillEnterBackground}, 1},
+        {"on the start menu", [](RunGame&) {}, {Event::FocusLost, Event::Minimized}, 0},
+        {"after the last wall",
+         [](RunGame& g) {
+             g.StartRun();
+             g.Manager().player->passedDoor = g.Manager().player->doorAllNum;
+         },
+         {Event::FocusLost},
+         0},
+        {"inside a hole",
+         [](RunGame& g) {
+             g.StartRun();
+             g.Manager().isInHole = true;
+         },
+         {Event::FocusLost},
+         0},
+        {"over the lose dialog",
+         [](RunGame& g) {
+             g.StartRun();
+             ShowLose(g);
+         },
+         {Event::FocusLost},
+         0},
+        {"already paused",
+         [](RunGame& g) {
+             g.StartRun();
+             g.Back();
+         },
+         {Event::FocusLost},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunGame g;
+        g.Audio().PlaySound(SoundIds::Bgm1);
+        c.setUp(g);
+        g.Seconds(0.5f);
+        const int level = g.StoredLevel();
+        const int money = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
+        for (Event e : c.leave) {
+            g.game.AppEvent(e);
+        }
+        EXPECT_EQ(OpenPauses(), c.pauses);
+        // Whatever shows, nothing plays while the game is away, and it all plays on when it is back.
+        EXPECT_TRUE(engine::AudioDevice::IsPaused());
+        g.Seconds(2.0f);
+        EXPECT_EQ(OpenPauses(), c.pauses);
+        g.game.AppEvent(Event::Restored);
+        g.game.AppEvent(Event::FocusGained);
+        g.game.AppEvent(Event::DidEnterForeground);
+        EXPECT_FALSE(engine::AudioDevice::IsPaused());
+        EXPECT_TRUE(g.Audio().isPlaying(SoundIds::Bgm1));
+        g.Seconds(0.5f);
+        EXPECT_EQ(OpenPauses(), c.pauses) << "coming back leaves the pause open";
+        EXPECT_EQ(g.StoredLevel(), level);
+        EXPECT_EQ(LocalDataManager::GetLocalData(LocalDataType::Money, 0), money);
+    }
+}
+
+TEST(LeavingTheGame, TheRunWaitsWhereItWasAndGoesOnAfterTheCountdown) {
+    using Event = engine::FocusTracker::Event;
+    RunGame g;
+    g.StartRun();
+    g.Seconds(2.0f);
+    g.Audio().PlaySound(SoundIds::Game_run);
+    g.Audio().PlaySound(SoundIds::Game_slide);
+    const int passed = g.Manager().player->passedDoor;
+    const glm::vec3 at = RunGame::RunnerAt();
+    ASSERT_GT(g.Manager().player->follower->GetPercent(), 0.0) << "the runner is on its way";
+
+    g.game.AppEvent(Event::FocusLost);
+    g.game.AppEvent(Event::Minimized);
+    DialogPause* pause = TopPause();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(RunGame::Hud().root->activeSelf());
+    g.Seconds(10.0f);  // away for a while
+    g.game.AppEvent(Event::Restored);
+    g.game.AppEvent(Event::FocusGained);
+    g.Seconds(1.0f);
+    EXPECT_EQ(TopPause(), pause);
+
+    // The back key resumes from the pause as the button does, through the countdown.
+    g.Back();
+    ASSERT_TRUE(pause->countingDown());
+    g.Seconds(2.5f);
+    EXPECT_EQ(pause->countdown->labelCount->text, "1");
+    EXPECT_EQ(g.Manager().player->passedDoor, passed);
+    // 16.5 s held at the paused time scale are under 2 ms of the run.
+    EXPECT_LT(glm::distance(RunGame::RunnerAt(), at), 0.05f);
+    EXPECT_FALSE(g.Audio().isPlaying(SoundIds::Game_run));
+    g.Seconds(0.55f);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_TRUE(g.Audio().isPlaying(SoundIds::Game_run));
+    EXPECT_TRUE(g.Audio().isPlaying(SoundIds::Game_slide));
+    EXPECT_TRUE(RunGame::Hud().root->activeSelf());
+    g.Seconds(0.5f);
+    EXPECT_GT(glm::distance(RunGame::RunnerAt(), at), 1.0f) << "the runner moves again";
+    EXPECT_EQ(g.Manager().State(), GameManager::E_State::GAME);
 }
 
 TEST(DialogQuery, EachTypeAnswersYesAndNo) {

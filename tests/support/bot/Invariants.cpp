@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "game/data/CsvUtils.h"
 #include "game/data/GlobalCsv.h"
 #include "game/flow/GameManager.h"
@@ -18,8 +19,10 @@
 #include "game/track/ResourceCache.h"
 #include "game/ui/screens/CardItem.h"
 #include "game/ui/screens/DialogOpenCard.h"
+#include "game/ui/screens/DialogPause.h"
 #include "game/ui/screens/DialogResult.h"
 #include "game/ui/screens/DialogReward.h"
+#include "game/ui/screens/GameMenu.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ControlStateController.h"
 #include "game/ui/shell/ShellManager.h"
@@ -161,6 +164,42 @@ std::optional<std::string> Invariants::CheckMenus() {
     if (count != 1 || !activeEntered) {
         return fmt::format("{} menus entered ({}) while the active menu is {}", count,
                            entered.empty() ? std::string("none") : entered, MenuLabel(active));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Invariants::CheckPause() {
+    const ShellManager* shell = ShellManager::Instance;
+    if (shell == nullptr) {
+        return std::nullopt;
+    }
+    engine::GameObject* popups =
+        shell->popupsRoot.Get() != nullptr ? shell->popupsRoot.Get() : &shell->gameObject();
+    std::vector<DialogPause*> pauses;
+    popups->GetComponentsInChildren<DialogPause>(pauses, true);
+    std::erase_if(pauses, [](const DialogPause* p) { return p->done() || p->IsDestroying(); });
+    const float scale = engine::Time::timeScale;
+    if (pauses.size() > 1) {
+        return fmt::format("{} pauses are open at once", pauses.size());
+    }
+    if (pauses.empty()) {
+        if (scale != 1.0f) {
+            return fmt::format("game time is held at {} with no pause open to release it", scale);
+        }
+        return std::nullopt;
+    }
+    const DialogPause& pause = *pauses.front();
+    const char* step = pause.countingDown() ? "counting down" : "paused";
+    if (scale != DialogPause::kPausedTimeScale) {
+        return fmt::format("a pause is open ({}) but the time scale is {}", step, scale);
+    }
+    const GameManager* game = GameManager::Instance;
+    if (game != nullptr && !game->isStopCheck) {
+        return fmt::format("a pause is open ({}) but the game manager does not stop its checks", step);
+    }
+    const auto* hud = shell->GetMenu<GameMenu>(E_MenuType::GameMenu);
+    if (hud != nullptr && !hud->isPause) {
+        return fmt::format("a pause is open ({}) but the HUD does not know it", step);
     }
     return std::nullopt;
 }
@@ -342,6 +381,9 @@ std::optional<std::string> Invariants::Check() {
     }
     if (!broken && now.live) {
         broken = CheckMenus();
+    }
+    if (!broken && now.live) {
+        broken = CheckPause();
     }
     if (!broken) {
         broken = CheckCardNum(now);

@@ -1,6 +1,6 @@
 // Invariants: rules of the running game that must hold after every frame, whatever the player does:
-// the pose, the back-key stack, the menus, the pools, dead handles, and the saved progress judged
-// change by change against what the game was showing when it changed.
+// the pose, the back-key stack, the menus, the pause, the pools, dead handles, and the saved progress
+// judged change by change against what the game was showing when it changed.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,10 @@ public:
     static std::optional<std::string> CheckPose();
     static std::optional<std::string> CheckBackKeyStack();
     static std::optional<std::string> CheckMenus();
+    // A pause holds the run still until it is resumed or quit: while one is open (its countdown
+    // included) game time is held and the HUD knows it, no second pause is open, and game time is never
+    // held without an open pause to release it.
+    static std::optional<std::string> CheckPause();
     static std::optional<std::string> CheckCardNum(const View& now);
     static std::optional<std::string> CheckPools();
     // Dead dereferences since this object was made (or since the last call that reported them).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,7 @@ constexpr int kWeightDrag = 26;
 constexpr int kWeightBurst = 7;
 constexpr int kWeightBack = 7;
 constexpr int kWeightWait = 6;
+constexpr int kWeightLeave = 2;
 // In a run a player mostly drags: buttons (the pause) and the back key are rarer there.
 constexpr int kRunWeightSteer = 30;
 constexpr int kRunWeightDrag = 34;
@@ -38,6 +40,7 @@ constexpr int kRunWeightButton = 5;
 constexpr int kRunWeightBurst = 3;
 constexpr int kRunWeightBack = 3;
 constexpr int kRunWeightWait = 15;
+constexpr int kRunWeightLeave = 3;
 // A thumb covers at most this fraction of the screen width per second when steering.
 constexpr float kThumbSpeed = 2.5f;
 // The frame of the headless game clock.
@@ -159,6 +162,43 @@ void Monkey::PlanWait() {
     }
 }
 
+void Monkey::PlanLeave() {
+    using E = engine::FocusTracker::Event;
+    struct Way {
+        E out;
+        E back;
+    };
+    constexpr Way kWays[] = {{E::FocusLost, E::FocusGained},
+                             {E::Minimized, E::Restored},
+                             {E::Hidden, E::Shown},
+                             {E::WillEnterBackground, E::DidEnterForeground}};
+    constexpr int kWayCount = static_cast<int>(std::size(kWays));
+    ++m_Leaves;
+    // A second way may repeat the first (the same event twice) or overlap it (focus lost, then
+    // minimised); each may come in its own frame or with the other.
+    const Way first = kWays[UniformInt(0, kWayCount - 1)];
+    const bool two = UniformInt(0, 1) == 0;
+    const Way second = kWays[UniformInt(0, kWayCount - 1)];
+    auto app = [](E event) { return Event{Event::Kind::App, {}, event}; };
+    m_Plan.push_back({app(first.out)});
+    if (two) {
+        if (UniformInt(0, 1) == 0) {
+            m_Plan.back().push_back(app(second.out));
+        } else {
+            m_Plan.push_back({app(second.out)});
+        }
+    }
+    const int away = UniformInt(0, 3) == 0 ? UniformInt(60, 240) : UniformInt(1, 20);
+    for (int i = 0; i < away; ++i) {
+        m_Plan.emplace_back();
+    }
+    Frame back{app(first.back)};
+    if (two) {
+        back.insert(UniformInt(0, 1) == 0 ? back.begin() : back.end(), app(second.back));
+    }
+    m_Plan.push_back(std::move(back));
+}
+
 bool Monkey::InRun() const {
     const GameManager* game = GameManager::Instance;
     return game != nullptr && game->State() == GameManager::E_State::GAME && game->player.Get() != nullptr &&
@@ -205,7 +245,7 @@ Monkey::Frame Monkey::SteerFrame() {
 void Monkey::Plan() {
     if (InRun()) {
         constexpr int total = kRunWeightSteer + kRunWeightDrag + kRunWeightTap + kRunWeightButton +
-                              kRunWeightBurst + kRunWeightBack + kRunWeightWait;
+                              kRunWeightBurst + kRunWeightBack + kRunWeightLeave + kRunWeightWait;
         int roll = UniformInt(0, total - 1);
         if ((roll -= kRunWeightSteer) < 0) {
             PlanSteer();
@@ -219,12 +259,15 @@ void Monkey::Plan() {
             PlanBurst();
         } else if ((roll -= kRunWeightBack) < 0) {
             m_Plan.push_back({{Event::Kind::Back, {}}});
+        } else if ((roll -= kRunWeightLeave) < 0 && m_AppEvents) {
+            PlanLeave();
         } else {
             PlanWait();
         }
         return;
     }
-    constexpr int total = kWeightButton + kWeightTap + kWeightDrag + kWeightBurst + kWeightBack + kWeightWait;
+    constexpr int total =
+        kWeightButton + kWeightTap + kWeightDrag + kWeightBurst + kWeightBack + kWeightLeave + kWeightWait;
     int roll = UniformInt(0, total - 1);
     if ((roll -= kWeightButton) < 0) {
         if (const std::optional<glm::vec2> at = PickButton()) {
@@ -240,6 +283,8 @@ void Monkey::Plan() {
         PlanBurst();
     } else if ((roll -= kWeightBack) < 0) {
         m_Plan.push_back({{Event::Kind::Back, {}}});
+    } else if ((roll -= kWeightLeave) < 0 && m_AppEvents) {
+        PlanLeave();
     } else {
         PlanWait();
     }
@@ -282,8 +327,13 @@ void Monkey::BeforeFrame() {
                 break;
             case Event::Kind::Wait:
                 break;
+            case Event::Kind::App:
+                if (m_AppEvents) {
+                    m_AppEvents(e.app);
+                }
+                break;
         }
-        if (e.kind != Event::Kind::Back && e.kind != Event::Kind::Wait) {
+        if (e.kind == Event::Kind::Down || e.kind == Event::Kind::Move || e.kind == Event::Kind::Up) {
             m_Last = e.at;
         }
     }
@@ -364,6 +414,7 @@ std::string Monkey::ToJson() const {
     j["menus"] = m_Menus;
     j["wallCrashes"] = m_WallCrashes;
     j["quits"] = m_Quits;
+    j["leaves"] = m_Leaves;
     j["seed"] = m_Seed;
     return j.dump();
 }

@@ -1,11 +1,13 @@
 // Monkey: feeds pseudo-random input into the real game — presses, releases, taps anywhere and on the
 // centres of the buttons on show, drags of every size and speed, back keys, bursts of taps faster than
-// the click throttle, and waits — and checks the game's invariants after every frame. It stops at the
-// first broken invariant, naming the event and the seed that led there.
+// the click throttle, waits, and (given an app to send them to) leaving the application and coming
+// back — and checks the game's invariants after every frame. It stops at the first broken invariant,
+// naming the event and the seed that led there.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -14,6 +16,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/app/FocusTracker.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "tests/support/bot/Invariants.h"
@@ -30,12 +33,16 @@ public:
     void AfterFrame();
     // The game asked to quit (its exit dialog); the monkey carries on with the same scene.
     void QuitRefused() { ++m_Quits; }
+    // Where the focus events go (the app's tracker); without it the monkey never leaves the game.
+    void SetAppEvents(std::function<void(engine::FocusTracker::Event)> send) {
+        m_AppEvents = std::move(send);
+    }
 
     bool done() const { return failed() || (m_Sent >= m_Events && m_Plan.empty()); }
     bool failed() const { return m_Failure.has_value(); }
     int64_t eventsSent() const { return m_Sent; }
     // {"events":N,"frames":F,"levelsStarted":..,"levelsWon":..,"levelsLost":..,"dialogs":{..},
-    //  "menus":{..},"wallCrashes":..,"quits":..,"seed":S}
+    //  "menus":{..},"wallCrashes":..,"quits":..,"leaves":..,"seed":S}
     std::string ToJson() const;
     // {"failed":true,"event":N,"frame":F,"seed":S,"invariant":"..."}; empty while nothing failed.
     std::string FailureJson() const;
@@ -44,8 +51,9 @@ public:
 private:
     // One primitive input; a wait marks the first of its empty frames and counts once.
     struct Event {
-        enum class Kind { Down, Move, Up, Back, Wait } kind = Kind::Move;
+        enum class Kind { Down, Move, Up, Back, Wait, App } kind = Kind::Move;
         glm::vec2 at{0.0f};
+        engine::FocusTracker::Event app = engine::FocusTracker::Event::FocusLost;
     };
     using Frame = std::vector<Event>;
 
@@ -54,6 +62,8 @@ private:
     void PlanDrag();
     void PlanBurst();
     void PlanWait();
+    // Away from the game and back: one or two ways out, a stretch away, the ways back in any order.
+    void PlanLeave();
     // In a run: plan a stretch of steering towards the next wall's opening (the frames are made one by
     // one, from the live pose).
     void PlanSteer();
@@ -86,6 +96,8 @@ private:
     int m_LevelsLost = 0;
     int m_WallCrashes = 0;
     int m_Quits = 0;
+    int m_Leaves = 0;
+    std::function<void(engine::FocusTracker::Event)> m_AppEvents;
     std::map<std::string, int> m_Dialogs;
     std::map<std::string, int> m_Menus;
     std::vector<engine::Ref<engine::GameObject>> m_OpenDialogs;

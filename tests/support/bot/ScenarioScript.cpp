@@ -42,8 +42,33 @@ constexpr Verb kVerbs[] = {
     {"expect menu", 0, true, false},  {"expect dialog", 0, true, false}, {"expect label", 0, true, true},
     {"expect save", 0, true, true},   {"expect state", 0, true, false},  {"expect passed", 0, true, false},
     {"expect shown", 0, true, false}, {"expect hidden", 0, true, false}, {"key", 0, true, false},
-    {"enter-menu", 0, true, false},   {"set-save", 0, true, true},
+    {"enter-menu", 0, true, false},   {"set-save", 0, true, true},       {"app", 0, true, false},
 };
+
+struct AppEventName {
+    const char* name;
+    engine::FocusTracker::Event event;
+};
+
+constexpr AppEventName kAppEvents[] = {
+    {"focus-lost", engine::FocusTracker::Event::FocusLost},
+    {"focus-gained", engine::FocusTracker::Event::FocusGained},
+    {"minimized", engine::FocusTracker::Event::Minimized},
+    {"restored", engine::FocusTracker::Event::Restored},
+    {"hidden", engine::FocusTracker::Event::Hidden},
+    {"shown", engine::FocusTracker::Event::Shown},
+    {"background", engine::FocusTracker::Event::WillEnterBackground},
+    {"foreground", engine::FocusTracker::Event::DidEnterForeground},
+};
+
+const AppEventName* AppEventOf(std::string_view name) {
+    for (const AppEventName& e : kAppEvents) {
+        if (name == e.name) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
@@ -201,6 +226,9 @@ std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::
             (step.name.size() != 1 || std::isalpha(static_cast<unsigned char>(step.name[0])) == 0)) {
             return fail("'key' takes one letter");
         }
+        if (verb == "app" && AppEventOf(step.name) == nullptr) {
+            return fail(fmt::format("'app': no event is named '{}'", step.name));
+        }
         if (verb == "enter-menu" && MenuTypeOf(step.name) == E_MenuType::Max) {
             return fail(fmt::format("'enter-menu': no menu is named '{}'", step.name));
         }
@@ -339,6 +367,12 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
         m_ReleaseBack = true;
     } else if (step.verb == "key") {
         engine::Input::LetterKeyDown(step.name[0]);
+    } else if (step.verb == "app") {
+        if (m_AppEvents) {
+            m_AppEvents(AppEventOf(step.name)->event);
+        } else {
+            Fail(step, "no app takes the event");
+        }
     } else if (step.verb == "set-save") {
         // Whole numbers are stored as numbers (as the game stores its ints), anything else as text.
         int number = 0;

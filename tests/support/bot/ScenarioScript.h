@@ -8,6 +8,8 @@
 //   expect state UI|GAME | expect passed N (walls the runner has passed in this run)
 //   expect shown NAME | expect hidden NAME (some object of that name is / none is active)
 //   key LETTER (a keyboard letter goes down: the desktop's development shortcuts)
+//   app EVENT (the window or the phone reports focus-lost, focus-gained, minimized, restored, hidden,
+//   shown, background or foreground, through the app's focus tracker)
 //   enter-menu NAME (the shell enters that menu directly, for menus no screen leads to)
 //   set-save KEY VALUE (writes the save, as a test's setup: a balance, a card count; screens show it
 //   when they are next entered)
@@ -22,6 +24,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/app/FocusTracker.h"
+
 namespace test {
 
 class ScenarioScript {
@@ -35,6 +39,8 @@ public:
     };
     // Asks the app to draw the coming frame into this PNG file; false when it cannot draw.
     using ScreenshotFn = std::function<bool(const std::string& path)>;
+    // Hands a focus event to the app, as its SDL events are.
+    using AppEventFn = std::function<void(engine::FocusTracker::Event)>;
 
     // Reads and checks a script; nothing, with "FILE:LINE: reason" in `error`, when a line is bad.
     static std::optional<ScenarioScript> Load(const std::filesystem::path& file, std::string* error);
@@ -43,6 +49,9 @@ public:
     // Before each frame: runs the steps due now and feeds this frame's input. Screenshots go into
     // `screenshotDir` (a screenshot step without one fails).
     void BeforeFrame(const ScreenshotFn& screenshot, const std::filesystem::path& screenshotDir);
+
+    // Where the app steps go; without it they fail.
+    void SetAppEvents(AppEventFn send) { m_AppEvents = std::move(send); }
 
     bool done() const { return m_Next >= m_Steps.size() && !m_Releasing && !m_Dragging; }
     const std::vector<Step>& steps() const { return m_Steps; }
@@ -76,6 +85,7 @@ private:
     double m_DragLength = 0.0;
     double m_DragTime = 0.0;
     std::vector<std::string> m_Failures;
+    AppEventFn m_AppEvents;
 };
 
 }  // namespace test

@@ -3,22 +3,26 @@
 #include <SDL.h>
 
 #include <system_error>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/ui/UIFont.h"
 
 namespace {
 
-// The content folder: shipped beside the binary, or the source tree's in a development build.
-std::filesystem::path ShippedContentDir() {
-    if (char* base = SDL_GetBasePath()) {
-        const std::filesystem::path beside = std::filesystem::path(base) / "content";
-        SDL_free(base);
-        std::error_code ec;
-        if (std::filesystem::is_directory(beside, ec)) {
-            return beside;
-        }
+bool IsDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir, ec);
+}
+
+std::filesystem::path BinaryDir() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) {
+        return {};
     }
-    return std::filesystem::path(CONTOUR_SOURCE_CONTENT_DIR).parent_path();
+    std::filesystem::path dir(base);
+    SDL_free(base);
+    return dir;
 }
 
 }  // namespace
@@ -53,22 +57,40 @@ std::filesystem::path SavePath(const std::filesystem::path& dataDir) {
     return dataDir / "progress.db";
 }
 
-std::filesystem::path ResolveTablesDir(const std::string& given) {
-    if (!given.empty()) {
-        return given;
-    }
-    return ShippedContentDir() / "tables";
+std::optional<ContentDirs> FindContent(const std::string& tablesOption, std::string* error) {
+    return FindContentFrom(BinaryDir(), tablesOption, error);
 }
 
-std::filesystem::path ResolveLayoutsDir() {
-    return ShippedContentDir() / "paragraphs";
-}
-
-std::filesystem::path ResolveFontsDir() {
-    const std::filesystem::path shipped = ShippedContentDir() / "fonts";
-    std::error_code ec;
-    if (std::filesystem::is_directory(shipped, ec)) {
-        return shipped;
+std::optional<ContentDirs> FindContentFrom(const std::filesystem::path& binDir,
+                                           const std::string& tablesOption, std::string* error) {
+    std::vector<std::filesystem::path> candidates;
+    if (!binDir.empty()) {
+        candidates.push_back((binDir / "content").lexically_normal());
+        candidates.push_back((binDir / ".." / "share" / "contour").lexically_normal());
     }
-    return engine::UIFont::kDesktopDirectory;
+    if (!tablesOption.empty()) {
+        candidates.push_back(std::filesystem::absolute(tablesOption).lexically_normal().parent_path());
+    }
+    for (const std::filesystem::path& root : candidates) {
+        if (!IsDir(root / "paragraphs") || (tablesOption.empty() && !IsDir(root / "tables"))) {
+            continue;
+        }
+        ContentDirs dirs;
+        dirs.tables = tablesOption.empty() ? root / "tables" : std::filesystem::path(tablesOption);
+        dirs.layouts = root / "paragraphs";
+        dirs.fonts = IsDir(root / "fonts") ? root / "fonts" : engine::UIFont::kDesktopDirectory;
+        engine::Log::Info("content: tables {}, layouts {}, fonts {}", dirs.tables.string(),
+                          dirs.layouts.string(), dirs.fonts.string());
+        return dirs;
+    }
+    if (error != nullptr) {
+        *error = "the game's content (tables/ and paragraphs/) is in none of the folders searched:";
+        for (const std::filesystem::path& root : candidates) {
+            *error += " " + root.string();
+        }
+        if (binDir.empty()) {
+            *error += " (the binary's own folder is unknown)";
+        }
+    }
+    return std::nullopt;
 }

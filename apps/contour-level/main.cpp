@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
         }
     });
     std::string error;
+    const auto content = FindContent({}, &error);
+    if (!content) {
+        std::fprintf(stderr, "contour-level: %s\n", error.c_str());
+        return 2;
+    }
     std::filesystem::path dataDir;
     auto store = OpenSave(dataDirOption, &dataDir, &error);
     if (!store) {
@@ -121,9 +126,9 @@ int main(int argc, char** argv) {
     {
         GameBootDef def;
         def.store = &*store;
-        def.tablesDir = ResolveTablesDir({});
-        def.layoutsDir = ResolveLayoutsDir();
-        def.fontsDir = ResolveFontsDir();
+        def.tablesDir = content->tables;
+        def.layoutsDir = content->layouts;
+        def.fontsDir = content->fonts;
         def.dataDir = dataDir;
         def.seed = seed;
         GameBoot game(def);

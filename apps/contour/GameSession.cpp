@@ -36,6 +36,11 @@ constexpr float kHeadlessDt = 1.0f / 60.0f;
 
 int RunGame(const GameOptions& options) {
     std::string error;
+    const auto content = FindContent(options.contentDir, &error);
+    if (!content) {
+        std::fprintf(stderr, "contour: %s\n", error.c_str());
+        return 2;
+    }
     std::filesystem::path dataDir;
     auto store = OpenSave(options.dataDir, &dataDir, &error);
     if (!store) {
@@ -89,9 +94,9 @@ int RunGame(const GameOptions& options) {
 
     GameBootDef def;
     def.store = &*store;
-    def.tablesDir = ResolveTablesDir(options.contentDir);
-    def.layoutsDir = ResolveLayoutsDir();
-    def.fontsDir = ResolveFontsDir();
+    def.tablesDir = content->tables;
+    def.layoutsDir = content->layouts;
+    def.fontsDir = content->fonts;
     def.dataDir = dataDir;
     def.seed = options.seedGiven
                    ? options.seed

@@ -13,22 +13,37 @@
 
 namespace engine {
 
-bool ImageFile::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                         std::string* error) {
+namespace {
+
+bool WriteChannels(const std::string& path, int width, int height, int channels,
+                   const std::vector<uint8_t>& bytes, std::string* error) {
     if (width <= 0 || height <= 0 ||
-        rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+        bytes.size() <
+            static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) {
         if (error) {
             *error = "no picture to write";
         }
         return false;
     }
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
+    if (stbi_write_png(path.c_str(), width, height, channels, bytes.data(), width * channels) == 0) {
         if (error) {
             *error = "cannot write " + path;
         }
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ImageFile::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                         std::string* error) {
+    return WriteChannels(path, width, height, 3, rgb, error);
+}
+
+bool ImageFile::WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                             std::string* error) {
+    return WriteChannels(path, width, height, 4, rgba, error);
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// ImageFile: writes pictures the game makes (screenshots, maps) as PNG files.
+// ImageFile: writes pictures the game makes (screenshots, maps, icons) as PNG files.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,9 @@ public:
     // written.
     static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
                          std::string* error = nullptr);
+    // The same with an alpha channel: rgba holds width*height*4 bytes, top row first.
+    static bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                             std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Shared set-up for scripts/run and scripts/test: installs the Debian packages the build needs (only the
+# Shared set-up for the scripts the README names: installs the Debian packages the build needs (only the
 # missing ones), then configures and builds a preset.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ CONTOUR_PACKAGES=(
   libx11-dev xvfb xdotool x11-apps openbox
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless junit4 sqlite3
+  dpkg-dev file appstream desktop-file-utils strace
 )
 
 contour_log() { printf '== %s\n' "$*" >&2; }

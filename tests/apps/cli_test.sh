@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The game's command line end to end: a headless start-up writes the first-launch progress, a second
-# launch logs no second device event, `progress --set` edits only keys the game uses, and a damaged
-# table stops start-up with one message naming the file and line while the save stays as it was.
+# launch logs no second device event, `progress --set` edits only keys the game uses, the content is
+# found beside the binary, in an installed tree or above --content-dir and its absence stops start-up
+# with the folders searched, and a damaged table stops start-up with one message naming the file and
+# line while the save stays as it was.
 set -uo pipefail
 game=$1
 tables=$2
@@ -37,6 +39,28 @@ check "unused key refused" test $? -ne 0
 "$game" progress --data-dir "$data" --set Money=lots >"$work/bad2" 2>&1
 check "non-number refused" test $? -ne 0
 check "refused edits change nothing" contains "$("$game" progress --data-dir "$data")" '"Money":500'
+
+# Content lookup, with copies of the game away from the build tree.
+lone="$work/lone/bin"
+mkdir -p "$lone" && cp "$game" "$lone/contour"
+"$lone/contour" --headless --frames 5 --data-dir "$work/lone-data" >/dev/null 2>"$work/lone.err"
+check "no content: exit 2" test $? -eq 2
+check "no content: the folders searched are named" \
+  grep -qF "$work/lone/bin/content $work/lone/share/contour" "$work/lone.err"
+check "no content: no save made" test ! -e "$work/lone-data"
+"$lone/contour" --headless --frames 5 --data-dir "$work/lone-data" --content-dir "$tables" >/dev/null \
+  2>"$work/lone2.err"
+check "content above --content-dir: exit 0" test $? -eq 0
+check "content above --content-dir: its layouts" \
+  grep -qF "layouts $(cd "$tables/.." && pwd)/paragraphs" "$work/lone2.err"
+installed="$work/prefix"
+mkdir -p "$installed/bin" "$installed/share/contour"
+cp "$game" "$installed/bin/contour"
+cp -r "$tables" "$installed/share/contour/tables"
+cp -r "$tables/../paragraphs" "$installed/share/contour/paragraphs"
+"$installed/bin/contour" --headless --frames 5 --data-dir "$work/installed-data" >/dev/null 2>"$work/inst.err"
+check "installed tree: exit 0" test $? -eq 0
+check "installed tree: its own tables" grep -qF "content: tables $installed/share/contour/tables," "$work/inst.err"
 
 # Damaged tables: each case breaks one table in a copy of the shipped ones.
 damage() {  # damage CASE TABLE LINE_TEXT

@@ -1,6 +1,7 @@
 // Monkey: feeds pseudo-random input into the real game — presses, releases, taps anywhere and on the
 // centres of the buttons on show, drags of every size and speed, back keys, bursts of taps faster than
-// the click throttle, and waits — and checks the game's invariants after every frame. It stops at the
+// the click throttle, the keys and a controller's buttons (focus moves, confirms, start, held
+// steering), and waits — and checks the game's invariants after every frame. It stops at the
 // first broken invariant, naming the event and the seed that led there.
 #pragma once
 
@@ -44,8 +45,8 @@ public:
 private:
     // One primitive input; a wait marks the first of its empty frames and counts once.
     struct Event {
-        enum class Kind { Down, Move, Up, Back, Wait } kind = Kind::Move;
-        glm::vec2 at{0.0f};
+        enum class Kind { Down, Move, Up, Back, Wait, Key, Steer } kind = Kind::Move;
+        glm::vec2 at{0.0f};  // Key: at.x is the NavKey; Steer: at.x is the axis
     };
     using Frame = std::vector<Event>;
 
@@ -54,6 +55,8 @@ private:
     void PlanDrag();
     void PlanBurst();
     void PlanWait();
+    void PlanKeys();
+    void PlanKeySteer();
     // In a run: plan a stretch of steering towards the next wall's opening (the frames are made one by
     // one, from the live pose).
     void PlanSteer();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/GameObject.h"
@@ -47,16 +48,16 @@ bool ReadsBefore(glm::vec2 a, glm::vec2 b) {
     return a.x < b.x;
 }
 
-// The highest widget depth of an object and everything under it.
-int TopDepth(const GameObject& obj, const GameObject* skip) {
-    int depth = 0;
+// The lowest widget depth of an object and everything under it (INT_MAX without widgets).
+int BottomDepth(const GameObject& obj, const GameObject* skip) {
+    int depth = std::numeric_limits<int>::max();
     if (const UIWidget* widget = obj.GetComponent<UIWidget>()) {
         depth = widget->depth;
     }
     for (size_t i = 0; i < obj.childCount(); ++i) {
         const GameObject* child = obj.GetChild(i);
         if (child != skip) {
-            depth = std::max(depth, TopDepth(*child, skip));
+            depth = std::min(depth, BottomDepth(*child, skip));
         }
     }
     return depth;
@@ -272,7 +273,10 @@ void UIFocusGroup::ShowRing(bool shown) {
     ring->transform().localScale = glm::vec3(scale, scale, 1.0f);
     sprite->SetSize(static_cast<int>(std::lround((rect.width() + 2.0f * ringMargin) / scale)),
                     static_cast<int>(std::lround((rect.height() + 2.0f * ringMargin) / scale)));
-    sprite->depth = TopDepth(target, ring) + 1;
+    // Under the button and all it carries: only what lies outside the button shows, so a round ring
+    // hugs its edge and a frame never hides a caption.
+    const int bottom = BottomDepth(target, ring);
+    sprite->depth = bottom == std::numeric_limits<int>::max() ? 0 : bottom - 1;
     const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(Time::realtimeSinceStartup()) *
                                               kPulsesPerSecond * 2.0f * std::numbers::pi_v<float>);
     sprite->color =

@@ -199,7 +199,7 @@ TEST(UIFocusGroupTest, TheRingAndTheGrowthShowOnlyWhileTheKeysAreInUse) {
     EXPECT_FLOAT_EQ(scale("TR"), g.group->focusScale);
     EXPECT_EQ(scale("TL"), 1.0f);
     const auto* sprite = g.at["TR"]->gameObject().FindChild("focusRing")->GetComponent<engine::UISprite>();
-    EXPECT_GT(sprite->depth, 3);  // over the button and what it carries
+    EXPECT_LT(sprite->depth, 3);  // under the button and what it carries
 
     Input::PointerDown({10, 10});  // the pointer again
     g.Frame();

@@ -11,8 +11,8 @@
 //   and Shadow(), Lit(albedo), FogFactor(), Fog(colour).
 #include "engine/render/GlesRenderer.h"
 
-#include <EGL/egl.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -867,7 +867,8 @@ struct GlesRenderer::Device {
 };
 
 GlesRenderer::GlesRenderer(Scene& scene) : Renderer(scene), m_Device(std::make_unique<Device>()) {
-    m_Device->hasContext = eglGetCurrentContext() != EGL_NO_CONTEXT;
+    // SDL's current context, whichever of EGL or GLX the window system handed out.
+    m_Device->hasContext = SDL_GL_GetCurrentContext() != nullptr;
     if (!m_Device->hasContext) {
         Log::Error("render: no current GL ES context; this renderer draws nothing");
         return;
@@ -879,7 +880,7 @@ GlesRenderer::GlesRenderer(Scene& scene) : Renderer(scene), m_Device(std::make_u
 }
 
 GlesRenderer::~GlesRenderer() {
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+    if (SDL_GL_GetCurrentContext() == nullptr) {
         return;
     }
     for (GLsync fence : {m_Device->previousFence, m_Device->frameFence}) {

@@ -159,12 +159,17 @@ void UIFocusGroup::Navigate(NavKey key) {
 }
 
 void UIFocusGroup::Move(NavKey key) {
-    UIBoxCollider* from = focused();
-    if (from == nullptr) {
-        return;
-    }
     std::vector<UIBoxCollider*> buttons;
     Buttons(buttons);
+    const bool back = key == NavKey::Previous || key == NavKey::Up || key == NavKey::Left;
+    UIBoxCollider* from = focused();
+    if (from == nullptr) {
+        // No default yet: the keys still reach the buttons, from the first or the last.
+        if (!buttons.empty()) {
+            Focus(back ? buttons.back() : buttons.front());
+        }
+        return;
+    }
     const auto self = std::find(buttons.begin(), buttons.end(), from);
     if (buttons.size() < 2 || self == buttons.end()) {
         return;
@@ -195,7 +200,6 @@ void UIFocusGroup::Move(NavKey key) {
         }
     }
     // Tab, or an arrow with nothing that way: the reading order, round at the ends.
-    const bool back = key == NavKey::Previous || key == NavKey::Up || key == NavKey::Left;
     const size_t n = buttons.size();
     Focus(buttons[back ? (index + n - 1) % n : (index + 1) % n]);
 }

@@ -25,7 +25,8 @@ class UIBoxCollider;
 class UIFocusGroup : public Component {
 public:
     // The button to focus whenever the group has none: the element's primary action. Null waits (the
-    // element has nothing to offer yet); without a function the first button in reading order is taken.
+    // element has nothing to offer yet; a key that moves the focus still takes the first or the last
+    // button); without a function the first button in reading order is taken.
     std::function<UIBoxCollider*()> defaultButton;
     // The ring: a sliced sprite of the default atlas, drawn `ringScale` times its own size so that its
     // outline is that much thicker, `ringMargin` UI units outside the button. Round buttons (a simple

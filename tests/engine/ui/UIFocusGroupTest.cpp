@@ -136,6 +136,9 @@ TEST(UIFocusGroupTest, AFocusThatGoesAwayFallsBackToTheDefaultOrWaitsForIt) {
     EXPECT_EQ(g.group->focused(), nullptr);  // nothing offered yet: no focus, Submit does nothing
     g.Key(NavKey::Submit);
     EXPECT_TRUE(g.events.empty());
+    g.Key(NavKey::Previous);  // but the keys reach the buttons all the same
+    EXPECT_EQ(Dialogs::Name(g.group->focused()), "BR");
+    g.group->Focus(nullptr);
     offer = g.at["BL"];
     g.Frame();
     EXPECT_EQ(Dialogs::Name(g.group->focused()), "BL");

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/host/DevHost.h"
 #include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UIFocusGroup.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIRoot.h"
@@ -59,8 +60,10 @@ DevHostOverlay* DevHostOverlay::Create(engine::Scene& scene, engine::DevHost& ho
     shade->SetSprite("white");
     shade->color = kShade;
     shade->depth = 0;
-    // With no handlers the collider takes every press and drag and does nothing with them.
+    // With no handlers the collider takes every press and drag and does nothing with them; a focus
+    // group without buttons, drawn over every dialog, does the same with the keys and the steering.
     cover->AddComponent<engine::UIBoxCollider>();
+    cover->AddComponent<engine::UIFocusGroup>();
 
     engine::GameObject* icon = cover->CreateChild("Icon");
     icon->transform().localPosition = glm::vec3(0.0f, 170.0f, 0.0f);

@@ -1,7 +1,7 @@
 // DevHostOverlay: the placeholder of `contour --host dev`. While the dev host plays a rewarded video or
 // an interstitial it covers the whole game ("Rewarded video" / "Advertisement" and the seconds left)
-// and swallows every touch, so screenshots show it. Keyboard shortcuts: V plays a rewarded video and I
-// an interstitial through the bridge, when the host has one ready.
+// and swallows every touch, navigation key and steering, so screenshots show it. Keyboard shortcuts: V
+// plays a rewarded video and I an interstitial through the bridge, when the host has one ready.
 #pragma once
 
 #include "engine/core/Component.h"

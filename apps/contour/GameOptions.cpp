@@ -59,7 +59,8 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
         ->check(CLI::IsMember({"none", "dev"}))
         ->type_name("none|dev");
     cli.add_flag("--editor", options.editor,
-                 "Behave as in the desktop editor: screens offer and grant rewarded videos at once");
+                 "Behave as in the desktop editor: screens offer and grant rewarded videos at once, and the "
+                 "key A opens the result dialog");
     cli.add_option("--stats", options.stats,
                    "Write one JSON line per second of game time to FILE: frames, the median and 99th "
                    "percentile milliseconds of each phase, draw calls, triangles, allocations, objects and "

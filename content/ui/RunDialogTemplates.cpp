@@ -9,6 +9,7 @@
 #include "content/ui/UiScreens.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIAtlas.h"
+#include "engine/ui/UIFocusGroup.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
@@ -58,6 +59,7 @@ constexpr std::array<Question, 5> kQuestions = {{
 
 void BuildDialogLose(engine::GameObject& root) {
     DialogFrame frame = BuildDialogFrame(root, 640, 960, "YOU FELL!", false);
+    frame.focus->roundSprites.emplace_back("RD_disc");
     auto* dialog = root.AddComponent<DialogLose>();
     dialog->controller = frame.controller;
     engine::GameObject& panel = *frame.panel;
@@ -111,6 +113,7 @@ void BuildDialogPause(engine::GameObject& root) {
     engine::GameObject* resume = nullptr;
     CaptionButton(panel, "CloseAction", {0.0f, -10.0f}, 440, 150, colour::kGreen, "caption", "RESUME", 60,
                   Call(dialog, &DialogPause::CloseAction), &resume);
+    dialog->defaultButton = resume;
     CaptionButton(panel, "BackAction", {0.0f, -215.0f}, 440, 112, colour::kRed, "caption", "QUIT LEVEL", 44,
                   Call(dialog, &DialogPause::BackAction), nullptr);
     dialog->panel = frame.panel;
@@ -165,15 +168,19 @@ void BuildQueryDialog(engine::GameObject& root, std::string_view name) {
         }
     }
     const float buttons = -top + 100.0f;
+    engine::GameObject* button = nullptr;
     if (note) {
         CaptionButton(panel, "CloseAction", {0.0f, buttons}, 300, 112, colour::kGreen, "caption", "OK", 48,
-                      Call(dialog, &DialogQuery::CloseAction), nullptr);
+                      Call(dialog, &DialogQuery::CloseAction), &button);
+        dialog->defaultButton = button;
         return;
     }
     CaptionButton(panel, "NoAction", {-135.0f, buttons}, 240, 112, kMuted, "caption", question->no, 40,
-                  Call(dialog, &DialogQuery::NoAction), nullptr);
+                  Call(dialog, &DialogQuery::NoAction), &button);
+    dialog->buttonNo = button;
     CaptionButton(panel, "YesAction", {135.0f, buttons}, 240, 112, colour::kGreen, "caption", question->yes,
-                  44, Call(dialog, &DialogQuery::YesAction), nullptr);
+                  44, Call(dialog, &DialogQuery::YesAction), &button);
+    dialog->buttonYes = button;
 }
 
 void AddRunDialogSprites(engine::UIAtlas& atlas) {

@@ -6,6 +6,7 @@
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UIFocusGroup.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "game/ui/helpers/UIContainer.h"
@@ -84,6 +85,7 @@ engine::GameObject* Button(engine::GameObject& parent, std::string_view name, gl
     Sprite(*obj, sprite, w, h, colour, depth,
            sprite == "rounded" ? engine::UISpriteType::Sliced : engine::UISpriteType::Simple);
     auto* collider = obj->AddComponent<engine::UIBoxCollider>();
+    collider->focusable = true;
     engine::Ref<engine::UIBoxCollider> ref(collider);
     collider->onClick.push_back([ref, action = std::move(action)](engine::GameObject*) {
         ShellManager* shell = ShellManager::Instance;
@@ -116,6 +118,7 @@ DialogFrame BuildDialogFrame(engine::GameObject& root, int w, int h, std::string
                              bool closeButton) {
     DialogFrame frame;
     frame.controller = AnimatedRoot(root, kDialogDepth, true);
+    frame.focus = root.AddComponent<engine::UIFocusGroup>();
 
     // Dims the screen and takes the touches meant for what lies below.
     engine::GameObject* bg = root.CreateChild("bg");

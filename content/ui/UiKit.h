@@ -18,6 +18,7 @@
 namespace engine {
 class UILabel;
 class UIBoxCollider;
+class UIFocusGroup;
 }  // namespace engine
 
 namespace content::ui {
@@ -64,7 +65,7 @@ engine::UILabel* Label(engine::GameObject& obj, std::string_view text, int fontS
                        glm::vec4 colour, int depth, bool bold = false);
 
 // A button named after the action it runs: a child of `parent` at `position` with a background
-// sprite and a collider; a click that the shell's throttle accepts runs `action`.
+// sprite and a collider the keys can focus; a click that the shell's throttle accepts runs `action`.
 engine::GameObject* Button(engine::GameObject& parent, std::string_view name, glm::vec3 position, int w,
                            int h, std::string_view sprite, glm::vec4 colour, int depth,
                            std::function<void()> action);
@@ -88,6 +89,8 @@ std::function<void()> Call(T* target, void (T::*method)()) {
 // that runs the dialog's CloseAction. The dialog component itself is added by the caller.
 struct DialogFrame {
     ControlStateController* controller = nullptr;
+    // The keys' focus over the dialog's buttons (the dialog component takes it up).
+    engine::UIFocusGroup* focus = nullptr;
     engine::GameObject* panel = nullptr;
     engine::UILabel* title = nullptr;
     engine::GameObject* close = nullptr;

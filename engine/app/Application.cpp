@@ -35,6 +35,14 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
         return std::nullopt;
     }
     app.m_OwnsSdl = true;
+    // Controllers are a bonus: a machine where SDL cannot watch for them still plays. SDL holds a
+    // controller's events back while no window has the keyboard focus; a headless run never has it.
+    if (def.headless) {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Info("input: no game controllers ({})", SDL_GetError());
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -152,6 +160,7 @@ Application::Application(Application&& other) noexcept
       m_QuitRequested(other.m_QuitRequested),
       m_OwnsSdl(std::exchange(other.m_OwnsSdl, false)),
       m_Frames(other.m_Frames),
+      m_Controllers(std::move(other.m_Controllers)),
       m_Focus(other.m_Focus) {}
 
 Application::~Application() {
@@ -162,8 +171,9 @@ Application::~Application() {
     if (m_Window != nullptr) {
         SDL_DestroyWindow(m_Window);
     }
+    m_Controllers.CloseAll();
     if (m_OwnsSdl) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER);
     }
 }
 
@@ -186,6 +196,9 @@ void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
         return glm::vec2(x * static_cast<float>(Screen::width()) / static_cast<float>(std::max(ww, 1)),
                          y * static_cast<float>(Screen::height()) / static_cast<float>(std::max(wh, 1)));
     };
+    if (m_Controllers.HandleEvent(event)) {
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             m_QuitRequested = true;
@@ -254,52 +267,80 @@ void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            const SDL_Scancode code = event.key.keysym.scancode;
-            if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
-                code == SDL_SCANCODE_AC_BACK) {
-                if (event.key.repeat == 0) {
-                    down ? Input::BackKeyDown() : Input::BackKeyUp();
-                }
-            } else if (down && event.key.repeat == 0 &&
-                       (code == SDL_SCANCODE_F11 ||
-                        ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
-                         (event.key.keysym.mod & KMOD_ALT) != 0))) {
-                ToggleFullscreen();
-            } else if (down && event.key.repeat == 0 && code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-                Input::LetterKeyDown(static_cast<char>('A' + (code - SDL_SCANCODE_A)));
-            } else if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
-                const int dir = code == SDL_SCANCODE_LEFT ? -1 : 1;
-                if (down) {
-                    m_ArrowDirection = dir;
-                } else if (m_ArrowDirection == dir) {
-                    m_ArrowDirection = 0;
-                }
-            }
+        case SDL_KEYUP:
+            HandleKey(event);
             break;
-        }
         default:
             break;
     }
 }
 
-void Application::FeedArrowDrag(float realDt) {
-    // A steady drag of a third of the screen width per second, like a slow thumb.
-    const float speed = static_cast<float>(Screen::width()) / 3.0f;
-    const float y = static_cast<float>(Screen::height()) * 0.75f;
-    if (m_ArrowDirection != 0) {
-        if (!m_ArrowDragging) {
-            m_ArrowDragging = true;
-            m_ArrowX = static_cast<float>(Screen::width()) * 0.5f;
-            Input::PointerDown({m_ArrowX, y});
-        } else {
-            m_ArrowX += static_cast<float>(m_ArrowDirection) * speed * realDt;
-            Input::PointerMove({m_ArrowX, y});
+namespace {
+
+// The navigation key of a keyboard key; Count for none. Moving the focus repeats while the key is held,
+// pressing does not.
+NavKey NavKeyOf(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.scancode) {
+        case SDL_SCANCODE_TAB:
+            return (key.keysym.mod & KMOD_SHIFT) != 0 ? NavKey::Previous : NavKey::Next;
+        case SDL_SCANCODE_UP:
+            return NavKey::Up;
+        case SDL_SCANCODE_DOWN:
+            return NavKey::Down;
+        case SDL_SCANCODE_LEFT:
+            return NavKey::Left;
+        case SDL_SCANCODE_RIGHT:
+            return NavKey::Right;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_SPACE:
+            return key.repeat == 0 ? NavKey::Submit : NavKey::Count;
+        default:
+            return NavKey::Count;
+    }
+}
+
+}  // namespace
+
+void Application::HandleKey(const SDL_Event& event) {
+    const bool down = event.type == SDL_KEYDOWN;
+    const bool first = down && event.key.repeat == 0;
+    const SDL_Scancode code = event.key.keysym.scancode;
+    if (code == SDL_SCANCODE_AC_BACK) {  // the phone's back button: no keyboard in play
+        if (event.key.repeat == 0) {
+            down ? Input::BackKeyDown() : Input::BackKeyUp();
         }
-    } else if (m_ArrowDragging) {
-        m_ArrowDragging = false;
-        Input::PointerUp({m_ArrowX, y});
+        return;
+    }
+    if (down) {
+        Input::MarkKeysInUse();
+    }
+    if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE) {
+        if (event.key.repeat == 0) {
+            down ? Input::BackKeyDown() : Input::BackKeyUp();
+        }
+        return;
+    }
+    if (first &&
+        (code == SDL_SCANCODE_F11 || ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+                                      (event.key.keysym.mod & KMOD_ALT) != 0))) {
+        ToggleFullscreen();
+        return;
+    }
+    if (first && code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+        Input::LetterKeyDown(static_cast<char>('A' + (code - SDL_SCANCODE_A)));
+    }
+    if (const NavKey nav = NavKeyOf(event.key); down && nav != NavKey::Count) {
+        Input::NavKeyDown(nav);
+    }
+    // The arrows also steer; which of the two they do is the UI's choice (UIInput).
+    if (code == SDL_SCANCODE_LEFT || code == SDL_SCANCODE_RIGHT) {
+        const int dir = code == SDL_SCANCODE_LEFT ? -1 : 1;
+        if (down) {
+            m_ArrowDirection = dir;
+        } else if (m_ArrowDirection == dir) {
+            m_ArrowDirection = 0;
+        }
     }
 }
 
@@ -357,7 +398,7 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         const float realDt = static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
         const float dt = m_Def.fixedDt > 0.0f ? m_Def.fixedDt : realDt;
-        FeedArrowDrag(dt);
+        Input::SetSteer(m_ArrowDirection != 0 ? static_cast<float>(m_ArrowDirection) : m_Controllers.steer());
         if (beforeTick) {
             beforeTick(m_Frames);
         }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/app/ControllerInput.h"
 #include "engine/app/FocusTracker.h"
 #include "engine/app/FullscreenToggle.h"
 
@@ -70,7 +71,7 @@ private:
     Application() = default;
     void Present();
     void HandleEvent(const ::SDL_Event& event, Scene& scene);
-    void FeedArrowDrag(float realDt);
+    void HandleKey(const ::SDL_Event& event);
     bool WriteScreenshot();
     bool WritePng(const std::string& path);
 
@@ -82,10 +83,9 @@ private:
     bool m_QuitRequested = false;
     bool m_OwnsSdl = false;
     int64_t m_Frames = 0;
-    // Arrow keys drag steadily from the centre of the screen while held.
+    // The held left or right arrow key (-1, 1, or 0); with the controllers' it is the frame's steering.
     int m_ArrowDirection = 0;
-    bool m_ArrowDragging = false;
-    float m_ArrowX = 0.0f;
+    ControllerInput m_Controllers;
     double m_NextShotAt = 0.0;
     std::string m_RequestedShot;  // a named shot for the coming frame, or empty
     int m_Shots = 0;

@@ -26,6 +26,8 @@ public:
     // Take `depth` from the widget (panel depth, then widget depth) each frame.
     bool autoDepth = true;
     float dragThreshold = 8.0f;  // pixels
+    // Whether the keys can focus it (UIFocusGroup): buttons are, blockers and spent buttons are not.
+    bool focusable = false;
 
     static int DepthOf(const UIWidget& widget);
 

@@ -2,8 +2,8 @@
 # The game's command line end to end: a headless start-up writes the first-launch progress, a second
 # launch logs no second device event, `progress --set` edits only keys the game uses, the content is
 # found beside the binary, in an installed tree or above --content-dir and its absence stops start-up
-# with the folders searched, and a damaged table stops start-up with one message naming the file and
-# line while the save stays as it was.
+# with the folders searched, a damaged table stops start-up with one message naming the file and line
+# while the save stays as it was, and the development key A does nothing outside the editor.
 set -uo pipefail
 game=$1
 tables=$2
@@ -93,6 +93,20 @@ size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("
 check "portrait 720x1280 frames" test "$size" = "720x1280"
 "$game" --headless --size 12x --frames 1 --data-dir "$data" >/dev/null 2>&1
 check "a bad --size is refused" test $? -ne 0
+
+# The development key A (the result dialog) is the editor's: in a player's game it leaves the screens and
+# the save as they were; with --editor the same keys open the result, whose first showing writes the save.
+printf 'wait 1\nkey A\nwait 2\nexpect dialog none\n' >"$work/key_a.txt"
+printf 'wait 1\nkey A\nwait 2\nexpect dialog DialogLikeGame\n' >"$work/key_a_editor.txt"
+keys="$work/keys"
+"$game" --headless --frames 40 --data-dir "$keys" >/dev/null 2>&1
+progress=$("$game" progress --data-dir "$keys")
+"$game" --headless --script "$work/key_a.txt" --data-dir "$keys" >/dev/null 2>"$work/key_a.err"
+check "key A in a player's game opens nothing" test $? -eq 0
+check "key A in a player's game changes no progress" test "$("$game" progress --data-dir "$keys")" = "$progress"
+"$game" --headless --editor --script "$work/key_a_editor.txt" --data-dir "$keys" >/dev/null 2>&1
+check "key A in the editor opens the result" test $? -eq 0
+check "the editor's result writes the save" test "$("$game" progress --data-dir "$keys")" != "$progress"
 
 echo "cli: $passes passed, $failures failed"
 exit $((failures > 0))

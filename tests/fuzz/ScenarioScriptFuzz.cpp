@@ -16,25 +16,28 @@ constexpr std::string_view kSource = "fuzz.txt";
 
 // The numeric arguments of each verb; every other verb takes none.
 int NumbersOf(std::string_view verb) {
-    if (verb == "wait" || verb == "wait-real") {
+    if (verb == "wait" || verb == "wait-real" || verb == "hold" || verb == "pad-hold") {
         return 1;
     }
-    if (verb == "press" || verb == "release" || verb == "tap") {
+    if (verb == "press" || verb == "release" || verb == "tap" || verb == "pad-stick" ||
+        verb == "expect ratio") {
         return 2;
     }
     return verb == "drag" ? 5 : 0;
 }
 
 bool TakesName(std::string_view verb) {
-    return verb.starts_with("expect ") || verb == "tap-named" || verb == "screenshot" || verb == "key" ||
+    return (verb.starts_with("expect ") && verb != "expect ratio") || verb == "tap-named" ||
+           verb == "screenshot" || verb == "key" || verb == "hold" || verb == "pad" || verb == "pad-hold" ||
            verb == "enter-menu" || verb == "set-save";
 }
 
 constexpr std::string_view kVerbs[] = {
-    "wait",          "wait-real",     "press",       "release",      "tap",
-    "drag",          "back",          "tap-named",   "screenshot",   "expect menu",
-    "expect dialog", "expect label",  "expect save", "expect state", "expect passed",
-    "expect shown",  "expect hidden", "key",         "enter-menu",   "set-save",
+    "wait",         "wait-real",    "press",         "release",      "tap",           "drag",
+    "back",         "tap-named",    "screenshot",    "expect menu",  "expect dialog", "expect label",
+    "expect save",  "expect state", "expect passed", "expect shown", "expect hidden", "expect focus",
+    "expect ratio", "key",          "hold",          "pad",          "pad-hold",      "pad-stick",
+    "enter-menu",   "set-save",
 };
 
 // Lines as the parser counts them: cut at line feeds, a last line without one included.
@@ -78,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const float n : step.numbers) {
             fuzz::Check(std::isfinite(n), "a step has a number that is not finite");
         }
-        if (step.verb == "wait" || step.verb == "wait-real" || step.verb == "drag") {
+        if (step.verb == "wait" || step.verb == "wait-real" || step.verb == "drag" || step.verb == "hold" ||
+            step.verb == "pad-hold") {
             fuzz::Check(step.numbers.back() >= 0.0f, "a step waits a negative time");
         }
         if (TakesName(step.verb)) {

@@ -2,6 +2,7 @@
 // object and setting a label's text, each doing nothing when the object is not there.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,16 @@ inline void SetText(const engine::Ref<engine::UILabel>& label, std::string text)
     if (engine::UILabel* l = label.Get()) {
         l->text = std::move(text);
     }
+}
+
+// The first of the objects that is there and shown, or null.
+inline engine::GameObject* FirstShown(std::initializer_list<const engine::Ref<engine::GameObject>*> objects) {
+    for (const engine::Ref<engine::GameObject>* ref : objects) {
+        if (engine::GameObject* obj = ref->Get(); obj != nullptr && obj->activeInHierarchy()) {
+            return obj;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace nullsafe

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITexture.h"
@@ -73,9 +74,16 @@ void CardItem::Show() {
         return;
     }
     isShow = true;
+    if (engine::UIBoxCollider* button = Button()) {
+        button->focusable = false;
+    }
     AudioManager::Play(SoundIds::Game_opencard);
     owner->CardShow(_index);
     StartRoutine(TurnRoutine());
+}
+
+engine::UIBoxCollider* CardItem::Button() const {
+    return gameObject().GetComponentInChildren<engine::UIBoxCollider>(true);
 }
 
 void CardItem::ReSet(int type, int id) {

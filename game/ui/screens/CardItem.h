@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
+class UIBoxCollider;
 class UILabel;
 class UISprite;
 class UITexture;
@@ -47,6 +48,8 @@ public:
     void PlayAnim();
     // The tap: turns the card once, while the dialog still grants a pick.
     void Show();
+    // The button that takes the taps (the template's "Show"); a turned card's no longer takes the focus.
+    engine::UIBoxCollider* Button() const;
     void ReSet(int type, int id);
     // Shows the reward on the face: the role picture, or the amount with its coin pile.
     void ShowReward();

@@ -71,6 +71,10 @@ void DialogLose::Set(std::function<void()> action) {
     }
 }
 
+engine::GameObject* DialogLose::DefaultButton() {
+    return nullsafe::FirstShown({&buttonAd, &buttonContinue});
+}
+
 engine::Routine DialogLose::AdAnima() {
     SetActive(adLight, false);
     for (const engine::Ref<engine::GameObject>& light : adArry) {

@@ -42,6 +42,8 @@ public:
     void RetryAction();
     // Decline and the back key: the start menu under the curtain (after an interstitial if one shows).
     void CloseAction() override;
+    // The video while it is offered (the run goes on), then the decline.
+    engine::GameObject* DefaultButton() override;
     void ShowContinue();
     // Under the curtain: a lost snow level is skipped, then the start menu.
     void FinalClose();

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/WeakCall.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
 #include "game/data/CsvUtils.h"
@@ -198,6 +199,21 @@ void DialogOpenCard::UpdateDown() {
         SetText(labelContinue, "CONTINUE");
         SetActive(buttonContinue, true);
     }
+}
+
+engine::GameObject* DialogOpenCard::DefaultButton() {
+    if (CanShow()) {
+        for (int row = 2; row >= 0; --row) {
+            for (int col = 0; col < 3; ++col) {
+                const CardItem* item = itemArry[static_cast<size_t>(row * 3 + col)].Get();
+                engine::UIBoxCollider* button = item != nullptr && !item->isShow ? item->Button() : nullptr;
+                if (button != nullptr) {
+                    return &button->gameObject();
+                }
+            }
+        }
+    }
+    return nullsafe::FirstShown({&buttonContinue, &buttonAd});
 }
 
 void DialogOpenCard::ShowContinue() {

@@ -78,6 +78,8 @@ public:
     void AdDone();
     // The continue button and the back key: the curtain, then the start menu.
     void CloseAction() override;
+    // While picks remain, the first card still face down (top row first); then continue or the video.
+    engine::GameObject* DefaultButton() override;
     void FinalClose();
 
     // Where the first dialog may hide its grand prize, [first, last), for an A/B variant.

@@ -46,6 +46,14 @@ void DialogQuery::YesAction() {
     Close();
 }
 
+engine::GameObject* DialogQuery::DefaultButton() {
+    const bool stay = type == E_QuertyType::Exit || type == E_QuertyType::QuitGame;
+    if (engine::GameObject* answer = (stay ? buttonNo : buttonYes).Get()) {
+        return answer;
+    }
+    return UIDialog::DefaultButton();
+}
+
 void DialogQuery::NoAction() {
     CloseAction();
 }

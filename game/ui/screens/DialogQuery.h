@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
 #include "game/ui/screens/E_QuertyType.h"
 #include "game/ui/shell/UIDialog.h"
 
@@ -12,6 +15,9 @@ public:
     // Runs first when the answer is yes.
     std::function<void()> yesAction;
     E_QuertyType type = E_QuertyType::Rate;
+    // The two answers of a question (a note has neither: its one button is the default).
+    engine::Ref<engine::GameObject> buttonYes;
+    engine::Ref<engine::GameObject> buttonNo;
 
     void Set(E_QuertyType value, std::function<void()> action);
     void Set(E_QuertyType value);
@@ -23,6 +29,8 @@ public:
     void NoAction();
     // No, the close button and the back key: a no to the like-game question opens the thanks note.
     void CloseAction() override;
+    // No where yes leaves (the game, the run), yes where it is the point of asking.
+    engine::GameObject* DefaultButton() override;
 
 private:
     bool m_Answered = false;

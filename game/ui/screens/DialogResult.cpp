@@ -128,6 +128,10 @@ engine::Routine DialogResult::ShowRoutine() {
     co_await engine::Seconds{0.2f};
 }
 
+engine::GameObject* DialogResult::DefaultButton() {
+    return nullsafe::FirstShown({&buttonContinue, &buttonAd, &buttonAdContinue});
+}
+
 void DialogResult::ShowContinue() {
     SetActive(buttonAdContinue, true);
 }

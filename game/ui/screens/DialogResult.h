@@ -57,6 +57,8 @@ public:
     void AdDone();
     // The continue buttons and the back key.
     void CloseAction() override;
+    // Continue; while a video is offered, the video that triples the coins.
+    engine::GameObject* DefaultButton() override;
     // Delayed self-calls by name.
     void ShowContinue();
     void DelayCloseAction();

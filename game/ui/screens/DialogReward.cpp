@@ -98,6 +98,10 @@ void DialogReward::Set() {
     Invoke("ShowNo", kShowNo, [this] { ShowNo(); });
 }
 
+engine::GameObject* DialogReward::DefaultButton() {
+    return nullsafe::FirstShown({&buttonContinue, &buttonAd, &buttonNo});
+}
+
 void DialogReward::ShowNo() {
     if (!isOpen) {
         SetActive(buttonNo, true);

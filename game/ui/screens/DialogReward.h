@@ -58,6 +58,8 @@ public:
     void HideFx();
     // The continue and no buttons and the back key: the result dialog follows.
     void CloseAction() override;
+    // Open the gift; continue once it is open.
+    engine::GameObject* DefaultButton() override;
 
 private:
     void LogVideo(const char* value) const;

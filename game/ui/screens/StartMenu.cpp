@@ -103,6 +103,17 @@ void StartMenu::SettingAction() {
     m_BarRoutine = StartRoutine(SettingRoutine());
 }
 
+bool StartMenu::CloseSetting() {
+    if (isChange) {
+        return true;
+    }
+    if (!isOpen) {
+        return false;
+    }
+    SettingAction();
+    return true;
+}
+
 void StartMenu::PlaceBar(float progress) {
     const float p = std::clamp(progress, 0.0f, kBarSeconds) / kBarSeconds;
     for (size_t i = 0; i < setArry.size(); ++i) {

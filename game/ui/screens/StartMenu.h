@@ -59,6 +59,10 @@ public:
 
     // Opens or closes the settings bar; a tap while it moves is ignored.
     void SettingAction();
+    // The back key and a tap on the free screen fold an open bar before anything else: true when the
+    // bar was open (it now folds) or moving, so the gesture is spent on it.
+    bool CloseSetting();
+    bool OnBack() override { return CloseSetting(); }
     void SoundAction();
     void UnSoundAction();
     void VibrateAction();

@@ -14,10 +14,12 @@
 #include "engine/ui/UILabel.h"
 #include "game/flow/GameManager.h"
 #include "game/platform/AudioManager.h"
+#include "game/platform/Platform.h"
 #include "game/platform/SoundIds.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
 #include "game/ui/screens/HandItem.h"
+#include "game/ui/screens/StartMenu.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellHeader.h"
@@ -87,9 +89,44 @@ void ShellManager::OnDestroy() {
 
 void ShellManager::Update() {
     BackKeyManager::Instance().CheckBackKey();
-    // Development shortcut on a desktop keyboard: the result dialog at once.
-    if (engine::Input::GetKeyDown('A')) {
+    CheckConfirmKeys();
+    // Development shortcut on a desktop keyboard, in the editor only: the result dialog at once.
+    if (Platform::isEditor && engine::Input::GetKeyDown('A')) {
         ShowDialogResult(false);
+    }
+}
+
+void ShellManager::CheckConfirmKeys() {
+    // An open dialog's focus has taken these keys already; what is left is for the menu.
+    const bool submit = engine::Input::GetNavKeyDown(engine::NavKey::Submit);
+    const bool start = engine::Input::GetNavKeyDown(engine::NavKey::Start);
+    const ShellMenu* menu = activeMenu.Get();
+    if ((!submit && !start) || menu == nullptr || BackKeyManager::Instance().isHasDialog()) {
+        return;
+    }
+    switch (menu->menuType) {
+        case E_MenuType::StartMenu:
+            TapFreeScreen();  // the run starts, or the settings bar folds
+            break;
+        case E_MenuType::GameMenu:
+            if (start) {
+                BackPressed();  // the pause, as the back key
+            } else {
+                TapFreeScreen();  // a run waiting after a continue goes on
+            }
+            break;
+        case E_MenuType::TopMenu:
+        case E_MenuType::ShopMenu:
+        case E_MenuType::Max:
+            break;
+    }
+}
+
+void ShellManager::TapFreeScreen() {
+    engine::GameObject* surface = box.Get();
+    if (auto* listener = surface != nullptr ? surface->GetComponent<engine::UIEventListener>() : nullptr) {
+        listener->NotifyPress(true);
+        listener->NotifyPress(false);
     }
 }
 
@@ -200,6 +237,9 @@ void ShellManager::BackPressed() {
     }
     switch (menu->menuType) {
         case E_MenuType::StartMenu:
+            if (menu->OnBack()) {
+                break;  // the settings bar folds first
+            }
             AudioManager::Play(SoundIds::Ui_open);
             ShowDialogExit();
             break;
@@ -287,6 +327,10 @@ void ShellManager::OnPressDe(engine::GameObject* /*obj*/, bool isDown) {
         return;  // the curtain is uncovering
     }
     if (activeMenu.Get() != GetMenu(E_MenuType::GameMenu)) {
+        if (auto* start = dynamic_cast<StartMenu*>(activeMenu.Get());
+            start != nullptr && start->CloseSetting()) {
+            return;  // the tap folds the open settings bar
+        }
         SetActiveMenu(E_MenuType::GameMenu);  // entering the HUD starts the run
     }
     if (manager->isRetry) {

@@ -81,6 +81,12 @@ public:
     void MenuPassed(E_MenuType type);
     // The active menu's back action when no dialog is open.
     void BackPressed();
+    // Enter, the controller's A and its start button with no dialog open: on the start menu a tap on the
+    // free screen (the run starts); on the HUD start pauses as the back key does, and A is a tap on the
+    // free screen (a run waiting after a continue goes on). The shop and the top bar leave them.
+    void CheckConfirmKeys();
+    // The events of a tap on the free screen (the input surface), as a press there would send them.
+    void TapFreeScreen();
 
     // Click throttle: a click within MinumumClickDelay of the last accepted one is refused, unless it
     // is on the same collider. The second form takes its own window and forgets the collider.

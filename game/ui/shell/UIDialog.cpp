@@ -13,11 +13,24 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UIFocusGroup.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ControlStateController.h"
 
 void UIDialog::Awake() {
     BackKeyManager::Instance().AddToStack(&gameObject());
+    engine::UIFocusGroup* group = gameObject().GetComponent<engine::UIFocusGroup>();
+    if (group == nullptr) {
+        group = gameObject().AddComponent<engine::UIFocusGroup>();
+    }
+    focus = group;
+    engine::Ref<UIDialog> me(this);
+    group->defaultButton = [me]() -> engine::UIBoxCollider* {
+        UIDialog* dialog = me.Get();
+        engine::GameObject* button = dialog != nullptr ? dialog->DefaultButton() : nullptr;
+        return button != nullptr ? button->GetComponent<engine::UIBoxCollider>() : nullptr;
+    };
     if (!controller) {
         controller = gameObject().GetComponentInChildren<ControlStateController>(true);
     }
@@ -55,6 +68,10 @@ void UIDialog::Show() {
 
 void UIDialog::CloseAction() {
     Close();
+}
+
+engine::GameObject* UIDialog::DefaultButton() {
+    return defaultButton.Get();
 }
 
 void UIDialog::Close() {

@@ -5,7 +5,12 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+
+namespace engine {
+class UIFocusGroup;
+}
 
 class ControlStateController;
 
@@ -18,10 +23,17 @@ public:
     std::function<void()> OnClose;
     // The back key must not close this dialog.
     bool noBack = false;
+    // The button the keys focus first and the controller's start presses (the template sets it);
+    // dialogs whose primary action changes as they go say so in DefaultButton.
+    engine::Ref<engine::GameObject> defaultButton;
+    // The dialog's focus for the keys and controllers, added when the dialog is created.
+    engine::Ref<engine::UIFocusGroup> focus;
 
     virtual void Show();
     // The close button and the back key land here.
     virtual void CloseAction();
+    // The primary action on show now; null while the dialog offers none.
+    virtual engine::GameObject* DefaultButton();
     // Dismisses the dialog; it is destroyed when the dismiss ends.
     void Close();
     // Closes and destroys the dialog at once, without its animation.

@@ -1,5 +1,6 @@
 // Pointer dispatch: the deepest surface under the pointer takes the press and keeps the touch (drags,
-// release) to its end; other scenes' surfaces and dead listeners are never called.
+// release) to its end; other scenes' surfaces and dead listeners are never called. The held steering is
+// a touch of its own on the free screen, which a focus group switches off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UIEventListener.h"
+#include "engine/ui/UIFocusGroup.h"
 #include "engine/ui/UIInput.h"
 
 namespace {
@@ -98,6 +102,57 @@ TEST(UIInputTest, OtherScenesAndDeadListenersAreNeverCalled) {
     UIEventListener* off = t.Surface("off", 9);
     off->SetEnabled(false);
     EXPECT_EQ(t.input.Pick({1, 1}), nullptr);
+}
+
+// Full deflection slides a third of the 720-pixel screen a second: 4 pixels a frame at 60 frames.
+TEST(UIInputTest, HeldSteeringDragsTheFreeScreenUntilAFocusGroupTakesTheKeys) {
+    engine::Screen::SetSize(720, 1280);
+    Touches t;
+    t.Surface("box", 0);
+    Input::Reset();
+    Input::SetSteer(1.0f);
+    t.Frame();  // the thumb goes down
+    t.Frame();
+    Input::SetSteer(-0.5f);
+    t.Frame();
+    Input::SetSteer(0.0f);
+    t.Frame();
+    EXPECT_EQ(t.events, (std::vector<std::string>{"box down", "box drag 4,0", "box drag -2,0", "box up"}));
+
+    // A dialog's focus takes the keys: no steering while it lives, and a held one is lifted.
+    t.events.clear();
+    Input::SetSteer(1.0f);
+    t.Frame();
+    t.Frame();
+    auto* dialog = t.scene.CreateObject("dialog")->AddComponent<engine::UIFocusGroup>();
+    t.Frame();
+    t.Frame();
+    EXPECT_EQ(t.events, (std::vector<std::string>{"box down", "box drag 4,0", "box up"}));
+    EXPECT_FALSE(t.input.steering());
+    t.scene.Destroy(&dialog->gameObject());
+    t.Frame();
+    t.events.clear();
+    t.Frame();
+    EXPECT_EQ(t.events, (std::vector<std::string>{"box down"}));  // it steers again
+    Input::SetSteer(0.0f);
+    t.Frame();
+}
+
+TEST(UIInputTest, SteeringOverAButtonNeitherSteersNorClicks) {
+    engine::Screen::SetSize(720, 1280);
+    Touches t;
+    t.Surface("box", 0);
+    auto* button = t.Surface<engine::UIBoxCollider>("button", 5);  // no widget: a box at the origin
+    button->size = glm::vec2(10000.0f);
+    bool clicked = false;
+    button->onClick.push_back([&](engine::GameObject*) { clicked = true; });
+    Input::Reset();
+    Input::SetSteer(1.0f);
+    t.Frame();
+    Input::SetSteer(0.0f);
+    t.Frame();
+    EXPECT_TRUE(t.events.empty());
+    EXPECT_FALSE(clicked);
 }
 
 }  // namespace

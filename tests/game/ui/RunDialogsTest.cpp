@@ -1,6 +1,8 @@
 // The dialogs around a run in the whole game: the lose dialog's offer and decline, the pause with its
 // countdown and its quit question, the pause that leaving the game opens, and the yes/no questions by
-// type, driven through their buttons, the back key and the app's focus events.
+// type, driven through their buttons, the back key and the app's focus events; and every dialog worked
+// with the keys: its default button, the keys through the click throttle, the keys on the menus when no
+// dialog is open.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,18 +19,24 @@
 #include "engine/host/ScriptedHost.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UIFocusGroup.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/flow/GameManager.h"
 #include "game/platform/AudioManager.h"
+#include "game/platform/Platform.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
+#include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
+#include "game/ui/screens/CardItem.h"
 #include "game/ui/screens/DialogLose.h"
+#include "game/ui/screens/DialogOpenCard.h"
 #include "game/ui/screens/DialogPause.h"
 #include "game/ui/screens/DialogQuery.h"
 #include "game/ui/screens/GameMenu.h"
 #include "game/ui/screens/ResumeCountdown.h"
+#include "game/ui/screens/StartMenu.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
@@ -67,6 +75,20 @@ struct RunGame {
         engine::Input::BackKeyUp();
         game.Tick(1);
         engine::Input::BeginFrame();
+    }
+    // A navigation key for one frame, as the platform layer feeds it.
+    void Key(engine::NavKey key) {
+        engine::Input::NavKeyDown(key);
+        game.Tick(1);
+        engine::Input::BeginFrame();
+    }
+    // The focused button of the dialog on top, "none" without one.
+    static std::string Focused() {
+        const auto top = BackKeyManager::Instance().PopFromStack();
+        const engine::GameObject* obj = top ? top->_obj.Get() : nullptr;
+        const auto* focus = obj != nullptr ? obj->GetComponent<engine::UIFocusGroup>() : nullptr;
+        const engine::UIBoxCollider* button = focus != nullptr ? focus->focused() : nullptr;
+        return button != nullptr ? button->gameObject().name() : "none";
     }
     // The name of the dialog on top of the back-key stack, "none" without one.
     static std::string Top() {
@@ -557,6 +579,188 @@ TEST(DialogQuery, TheQuitQuestionRunsItsActionBeforeClosing) {
     g.Seconds(0.5f);
     RunGame::Click(*query, "YesAction");
     EXPECT_EQ(yes, 1);
+}
+
+// The key that confirms (Enter, the controller's A) lands on the dialog's primary action, and the one
+// that leaves the player where they are wherever yes would take them away.
+TEST(DialogKeys, EachDialogFocusesItsDefaultButton) {
+    struct Case {
+        const char* name;
+        std::function<void(ShellManager&)> open;
+        bool video;
+        float seconds;  // until its buttons are offered
+        const char* focused;
+    };
+    const std::vector<Case> cases = {
+        {"pause", [](ShellManager& s) { s.ShowDialogPause({}); }, false, 0.5f, "CloseAction"},
+        {"exit", [](ShellManager& s) { s.ShowDialogExit(); }, false, 0.5f, "NoAction"},
+        {"quit the level", [](ShellManager& s) { s.ShowDialogQuitGame({}); }, false, 0.5f, "NoAction"},
+        {"like", [](ShellManager& s) { s.ShowDialogLikeGame(); }, false, 0.5f, "YesAction"},
+        {"rate", [](ShellManager& s) { s.ShowDialogRate(); }, false, 0.5f, "YesAction"},
+        {"thanks", [](ShellManager& s) { s.ShowDialogThanks(); }, false, 0.5f, "CloseAction"},
+        {"lose", [](ShellManager& s) { s.ShowDialogLose(); }, false, 0.5f, "CloseAction"},
+        {"lose with a video", [](ShellManager& s) { s.ShowDialogLose(); }, true, 0.5f, "RetryAction"},
+        {"result", [](ShellManager& s) { s.ShowDialogResult(false); }, false, 2.0f, "CloseAction"},
+        {"result with a video", [](ShellManager& s) { s.ShowDialogResult(false); }, true, 2.0f,
+         "DoubleAction"},
+        {"gift", [](ShellManager& s) { s.ShowDialogReward(); }, true, 0.5f, "AdAction"},
+        {"cards", [](ShellManager& s) { s.ShowDialogOpenCard(); }, false, 0.5f, "Show"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunGame g;
+        LocalDataManager::SetRate();  // no like-game question over a result
+        g.VideoReady(c.video);
+        c.open(g.Shell());
+        g.Seconds(c.seconds);
+        EXPECT_EQ(RunGame::Focused(), c.focused);
+    }
+}
+
+TEST(DialogKeys, TheCardsTakeTheFocusFaceDownFirstThenTheWayOn) {
+    RunGame g;
+    g.Shell().ShowDialogOpenCard();
+    auto* cards = BackKeyManager::Instance().PopFromStack()->_obj->GetComponent<DialogOpenCard>();
+    g.Seconds(0.5f);
+    const auto index = [&] {
+        const engine::UIBoxCollider* button = cards->focus->focused();
+        const CardItem* item =
+            button != nullptr ? button->gameObject().GetComponentInParent<CardItem>() : nullptr;
+        return item != nullptr ? item->_index : -1;
+    };
+    // The top row first, left to right: cards 6, 7, 8.
+    for (const int expected : {6, 7, 8}) {
+        EXPECT_EQ(index(), expected);
+        g.Key(engine::NavKey::Submit);
+        g.Seconds(0.5f);
+    }
+    EXPECT_EQ(RunGame::Focused(), "CloseAction");  // no picks left: the way on
+}
+
+TEST(DialogKeys, EnterGoesThroughTheClickThrottleAndKeepsTheGameOnTheExitQuestion) {
+    RunGame g;
+    engine::Lifecycle::Reset();
+    g.Back();  // the start menu asks to quit
+    g.Seconds(0.5f);
+    ASSERT_EQ(RunGame::Top(), "DialogExit(Clone)");
+    ASSERT_TRUE(g.Shell().ProposeClick(nullptr));  // a click a moment ago, elsewhere
+    g.Key(engine::NavKey::Submit);
+    EXPECT_TRUE(g.Logged("This click was too fast, skipping..."));
+    EXPECT_EQ(RunGame::Top(), "DialogExit(Clone)");
+    g.Seconds(0.3f);
+    g.Key(engine::NavKey::Submit);  // stay
+    g.Seconds(0.5f);
+    EXPECT_EQ(RunGame::Top(), "none");
+    EXPECT_FALSE(engine::Lifecycle::quitRequested());
+    EXPECT_TRUE(g.In(E_MenuType::StartMenu));
+}
+
+TEST(DialogKeys, ThePauseMovesItsFocusWithTheArrowsAndEnterResumes) {
+    RunGame g;
+    g.StartRun();
+    g.Seconds(1.0f);
+    g.Key(engine::NavKey::Start);  // the controller's start pauses a run
+    g.Seconds(0.5f);
+    ASSERT_EQ(RunGame::Top(), "DialogPause(Clone)");
+    EXPECT_EQ(RunGame::Focused(), "CloseAction");
+    const float ratio = g.Manager().player->animatorController->ratio;
+    // The right arrow as the platform layer feeds it: a navigation key and the held steering.
+    engine::Input::SetSteer(1.0f);
+    g.Key(engine::NavKey::Right);
+    g.Seconds(0.5f);
+    engine::Input::SetSteer(0.0f);
+    EXPECT_EQ(RunGame::Focused(), "BackAction");
+    EXPECT_EQ(g.Manager().player->animatorController->ratio, ratio);  // it did not steer
+    g.Key(engine::NavKey::Next);
+    EXPECT_EQ(RunGame::Focused(), "CloseAction");
+    g.Key(engine::NavKey::Submit);
+    g.Seconds(0.5f);
+    EXPECT_EQ(engine::Time::timeScale, DialogPause::kPausedTimeScale);  // the countdown before the run
+    g.Seconds(3.0f);
+    EXPECT_EQ(RunGame::Top(), "none");
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(g.Manager().State(), GameManager::E_State::GAME);
+    // Without a dialog the held steering shapes the runner.
+    engine::Input::SetSteer(1.0f);
+    g.Seconds(0.5f);
+    engine::Input::SetSteer(0.0f);
+    g.Seconds(0.1f);
+    EXPECT_GT(g.Manager().player->animatorController->ratio, ratio + 0.1f);
+}
+
+TEST(DialogKeys, TheConfirmKeysOnTheMenus) {
+    struct Case {
+        const char* name;
+        engine::NavKey key;
+        bool barOpen;
+        bool inRun;  // the key is pressed during a run
+        E_MenuType menu;
+        const char* top;
+    };
+    const std::vector<Case> cases = {
+        {"enter starts the run", engine::NavKey::Submit, false, false, E_MenuType::GameMenu, "none"},
+        {"start starts the run", engine::NavKey::Start, false, false, E_MenuType::GameMenu, "none"},
+        {"enter folds the settings bar", engine::NavKey::Submit, true, false, E_MenuType::StartMenu, "none"},
+        {"start pauses the run", engine::NavKey::Start, false, true, E_MenuType::GameMenu,
+         "DialogPause(Clone)"},
+        {"enter in the run changes nothing", engine::NavKey::Submit, false, true, E_MenuType::GameMenu,
+         "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunGame g;
+        auto* start = g.Shell().GetMenu<StartMenu>(E_MenuType::StartMenu);
+        if (c.barOpen) {
+            start->SettingAction();
+            g.Seconds(0.5f);
+            ASSERT_TRUE(start->isOpen);
+        }
+        if (c.inRun) {
+            g.StartRun();
+            g.Seconds(0.5f);
+        }
+        g.Key(c.key);
+        g.Seconds(0.5f);
+        EXPECT_TRUE(g.In(c.menu));
+        EXPECT_EQ(RunGame::Top(), c.top);
+        EXPECT_FALSE(start->isOpen);
+    }
+}
+
+TEST(DialogKeys, TheBackKeyAndAFreeTapFoldTheSettingsBarFirst) {
+    RunGame g;
+    auto* start = g.Shell().GetMenu<StartMenu>(E_MenuType::StartMenu);
+    start->SettingAction();
+    g.Seconds(0.5f);
+    g.Back();
+    g.Seconds(0.5f);
+    EXPECT_FALSE(start->isOpen);
+    EXPECT_EQ(RunGame::Top(), "none");
+
+    start->SettingAction();
+    g.Seconds(0.5f);
+    g.Shell().OnPressDe(g.Shell().box.Get(), true);  // a tap on the free screen
+    g.Seconds(0.5f);
+    EXPECT_FALSE(start->isOpen);
+    EXPECT_TRUE(g.In(E_MenuType::StartMenu));
+    EXPECT_EQ(g.Manager().State(), GameManager::E_State::UI);
+
+    g.Back();  // the bare start menu asks to quit
+    g.Seconds(0.5f);
+    EXPECT_EQ(RunGame::Top(), "DialogExit(Clone)");
+}
+
+TEST(DialogKeys, TheResultShortcutIsTheEditorsOnly) {
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "player");
+        RunGame g;
+        Platform::isEditor = editor;
+        engine::Input::LetterKeyDown('A');
+        g.game.Tick(1);
+        engine::Input::BeginFrame();
+        Platform::isEditor = false;
+        EXPECT_EQ(RunGame::Top(), editor ? "DialogLikeGame(Clone)" : "none");  // over the first result
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ public:
     int enters = 0;
     int exits = 0;
     int backs = 0;
+    bool takesBack = true;
     void OnEnter() override {
         ShellMenu::OnEnter();
         ++enters;
@@ -34,7 +35,7 @@ public:
     }
     bool OnBack() override {
         ++backs;
-        return true;
+        return takesBack;
     }
 };
 
@@ -160,15 +161,18 @@ TEST(ShellManager, BackKeyWithoutDialogsRunsTheActiveMenusBackAction) {
         int menu;  // -1: no menu entered
         int backs;
         bool exitDialog;
+        bool takesBack = true;  // the menu's own OnBack handles the key
     };
-    for (const Case c :
-         {Case{"no menu", -1, 0, false}, Case{"TopMenu", 0, 0, false}, Case{"StartMenu", 1, 0, true},
-          Case{"GameMenu", 2, 1, false}, Case{"ShopMenu", 3, 1, false}}) {
+    // The start menu asks to quit only when its own back (folding the settings bar) has nothing to do.
+    for (const Case c : {Case{"no menu", -1, 0, false}, Case{"TopMenu", 0, 0, false},
+                         Case{"StartMenu", 1, 1, true, false}, Case{"StartMenu folding its bar", 1, 1, false},
+                         Case{"GameMenu", 2, 1, false}, Case{"ShopMenu", 3, 1, false}}) {
         SCOPED_TRACE(c.name);
         ShellScene s;
         if (c.menu < 0) {
             s.shell->activeMenu = nullptr;
         } else {
+            s.Menu(static_cast<E_MenuType>(c.menu)).takesBack = c.takesBack;
             s.shell->SetActiveMenu(static_cast<E_MenuType>(c.menu));
         }
         s.BackKey();

@@ -32,6 +32,7 @@ constexpr int kWeightBurst = 7;
 constexpr int kWeightBack = 7;
 constexpr int kWeightWait = 6;
 constexpr int kWeightLeave = 2;
+constexpr int kWeightKeys = 8;
 // In a run a player mostly drags: buttons (the pause) and the back key are rarer there.
 constexpr int kRunWeightSteer = 30;
 constexpr int kRunWeightDrag = 34;
@@ -41,6 +42,8 @@ constexpr int kRunWeightBurst = 3;
 constexpr int kRunWeightBack = 3;
 constexpr int kRunWeightWait = 15;
 constexpr int kRunWeightLeave = 3;
+constexpr int kRunWeightKeys = 3;
+constexpr int kRunWeightKeySteer = 6;
 // A thumb covers at most this fraction of the screen width per second when steering.
 constexpr float kThumbSpeed = 2.5f;
 // The frame of the headless game clock.
@@ -199,6 +202,31 @@ void Monkey::PlanLeave() {
     m_Plan.push_back(std::move(back));
 }
 
+void Monkey::PlanKeys() {
+    // A few keys, one a frame: moving the focus most, then confirming, then the start button.
+    const int keys = UniformInt(1, 4);
+    for (int i = 0; i < keys; ++i) {
+        const int roll = UniformInt(0, 9);
+        const auto key = roll < 6   ? static_cast<engine::NavKey>(UniformInt(1, 6))  // Next .. Right
+                         : roll < 9 ? engine::NavKey::Submit
+                                    : engine::NavKey::Start;
+        m_Plan.push_back({{Event::Kind::Key, {static_cast<float>(key), 0.0f}}});
+        if (UniformInt(0, 2) == 0) {
+            m_Plan.emplace_back();
+        }
+    }
+}
+
+void Monkey::PlanKeySteer() {
+    // An arrow key or a stick held for a moment, full or part way.
+    const float axis = (UniformInt(0, 1) == 0 ? -1.0f : 1.0f) * (UniformInt(0, 2) == 0 ? 0.5f : 1.0f);
+    m_Plan.push_back({{Event::Kind::Steer, {axis, 0.0f}}});
+    for (int i = UniformInt(1, 60); i > 0; --i) {
+        m_Plan.emplace_back();
+    }
+    m_Plan.push_back({{Event::Kind::Steer, {0.0f, 0.0f}}});
+}
+
 bool Monkey::InRun() const {
     const GameManager* game = GameManager::Instance;
     return game != nullptr && game->State() == GameManager::E_State::GAME && game->player.Get() != nullptr &&
@@ -245,10 +273,15 @@ Monkey::Frame Monkey::SteerFrame() {
 void Monkey::Plan() {
     if (InRun()) {
         constexpr int total = kRunWeightSteer + kRunWeightDrag + kRunWeightTap + kRunWeightButton +
-                              kRunWeightBurst + kRunWeightBack + kRunWeightLeave + kRunWeightWait;
+                              kRunWeightBurst + kRunWeightBack + kRunWeightLeave + kRunWeightWait +
+                              kRunWeightKeys + kRunWeightKeySteer;
         int roll = UniformInt(0, total - 1);
         if ((roll -= kRunWeightSteer) < 0) {
             PlanSteer();
+        } else if ((roll -= kRunWeightKeys) < 0) {
+            PlanKeys();
+        } else if ((roll -= kRunWeightKeySteer) < 0) {
+            PlanKeySteer();
         } else if ((roll -= kRunWeightDrag) < 0) {
             PlanDrag();
         } else if ((roll -= kRunWeightTap) < 0) {
@@ -266,10 +299,16 @@ void Monkey::Plan() {
         }
         return;
     }
-    constexpr int total =
-        kWeightButton + kWeightTap + kWeightDrag + kWeightBurst + kWeightBack + kWeightLeave + kWeightWait;
+    constexpr int total = kWeightButton + kWeightTap + kWeightDrag + kWeightBurst + kWeightBack +
+                          kWeightLeave + kWeightWait + kWeightKeys;
     int roll = UniformInt(0, total - 1);
-    if ((roll -= kWeightButton) < 0) {
+    if ((roll -= kWeightKeys) < 0) {
+        if (UniformInt(0, 3) == 0) {
+            PlanKeySteer();
+        } else {
+            PlanKeys();
+        }
+    } else if ((roll -= kWeightButton) < 0) {
         if (const std::optional<glm::vec2> at = PickButton()) {
             PlanTap(*at, UniformInt(0, 3) == 0 ? UniformInt(1, 4) : 0);
             return;
@@ -325,6 +364,12 @@ void Monkey::BeforeFrame() {
                 engine::Input::BackKeyDown();
                 engine::Input::BackKeyUp();
                 break;
+            case Event::Kind::Key:
+                engine::Input::NavKeyDown(static_cast<engine::NavKey>(static_cast<int>(e.at.x)));
+                break;
+            case Event::Kind::Steer:
+                engine::Input::SetSteer(e.at.x);
+                break;
             case Event::Kind::Wait:
                 break;
             case Event::Kind::App:
@@ -340,6 +385,7 @@ void Monkey::BeforeFrame() {
     if (m_Sent >= m_Events) {
         m_Plan.clear();
         m_SteerFrames = 0;
+        engine::Input::SetSteer(0.0f);
     }
 }
 

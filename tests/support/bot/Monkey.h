@@ -1,8 +1,9 @@
 // Monkey: feeds pseudo-random input into the real game — presses, releases, taps anywhere and on the
 // centres of the buttons on show, drags of every size and speed, back keys, bursts of taps faster than
-// the click throttle, waits, and (given an app to send them to) leaving the application and coming
-// back — and checks the game's invariants after every frame. It stops at the first broken invariant,
-// naming the event and the seed that led there.
+// the click throttle, the keys and a controller's buttons (focus moves, confirms, start, held
+// steering), waits, and (given an app to send them to) leaving the application and coming back — and
+// checks the game's invariants after every frame. It stops at the first broken invariant, naming the
+// event and the seed that led there.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +52,8 @@ public:
 private:
     // One primitive input; a wait marks the first of its empty frames and counts once.
     struct Event {
-        enum class Kind { Down, Move, Up, Back, Wait, App } kind = Kind::Move;
-        glm::vec2 at{0.0f};
+        enum class Kind { Down, Move, Up, Back, Wait, App, Key, Steer } kind = Kind::Move;
+        glm::vec2 at{0.0f};  // Key: at.x is the NavKey; Steer: at.x is the axis
         engine::FocusTracker::Event app = engine::FocusTracker::Event::FocusLost;
     };
     using Frame = std::vector<Event>;
@@ -64,6 +65,8 @@ private:
     void PlanWait();
     // Away from the game and back: one or two ways out, a stretch away, the ways back in any order.
     void PlanLeave();
+    void PlanKeys();
+    void PlanKeySteer();
     // In a run: plan a stretch of steering towards the next wall's opening (the frames are made one by
     // one, from the live pose).
     void PlanSteer();

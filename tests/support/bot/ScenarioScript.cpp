@@ -1,11 +1,11 @@
 #include "tests/support/bot/ScenarioScript.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
@@ -14,11 +14,13 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UIBoxCollider.h"
+#include "engine/ui/UIFocusGroup.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
 #include "game/ui/shell/ShellManager.h"
 #include "tests/support/bot/UiProbe.h"
@@ -30,19 +32,40 @@ using ui::BaseName;
 
 struct Verb {
     const char* name;
-    int numbers;     // numeric arguments
-    bool takesName;  // a word after the numbers
-    bool takesText;  // the rest of the line after the name
+    int numbers;             // numeric arguments
+    bool takesName;          // a word after the numbers
+    bool takesText;          // the rest of the line after the name
+    bool nameFirst = false;  // the word comes before the numbers
 };
 
 constexpr Verb kVerbs[] = {
-    {"wait", 1, false, false},        {"wait-real", 1, false, false},    {"press", 2, false, false},
-    {"release", 2, false, false},     {"tap", 2, false, false},          {"drag", 5, false, false},
-    {"back", 0, false, false},        {"tap-named", 0, true, false},     {"screenshot", 0, true, false},
-    {"expect menu", 0, true, false},  {"expect dialog", 0, true, false}, {"expect label", 0, true, true},
-    {"expect save", 0, true, true},   {"expect state", 0, true, false},  {"expect passed", 0, true, false},
-    {"expect shown", 0, true, false}, {"expect hidden", 0, true, false}, {"key", 0, true, false},
-    {"enter-menu", 0, true, false},   {"set-save", 0, true, true},       {"app", 0, true, false},
+    {"wait", 1, false, false},
+    {"wait-real", 1, false, false},
+    {"press", 2, false, false},
+    {"release", 2, false, false},
+    {"tap", 2, false, false},
+    {"drag", 5, false, false},
+    {"back", 0, false, false},
+    {"tap-named", 0, true, false},
+    {"screenshot", 0, true, false},
+    {"expect menu", 0, true, false},
+    {"expect dialog", 0, true, false},
+    {"expect label", 0, true, true},
+    {"expect save", 0, true, true},
+    {"expect state", 0, true, false},
+    {"expect passed", 0, true, false},
+    {"expect shown", 0, true, false},
+    {"expect hidden", 0, true, false},
+    {"expect focus", 0, true, false},
+    {"expect ratio", 2, false, false},
+    {"key", 0, true, false},
+    {"hold", 1, true, false, true},
+    {"pad", 0, true, false},
+    {"pad-hold", 1, true, false, true},
+    {"pad-stick", 2, false, false},
+    {"enter-menu", 0, true, false},
+    {"set-save", 0, true, true},
+    {"app", 0, true, false},
 };
 
 struct AppEventName {
@@ -68,6 +91,37 @@ const AppEventName* AppEventOf(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+constexpr std::string_view kShift = "Shift+";
+
+// A key step's key: its SDL scancode (SDL_SCANCODE_UNKNOWN for none) and whether shift is held.
+SDL_Scancode KeyOf(std::string_view name, bool* shift) {
+    const bool shifted = name.starts_with(kShift);
+    if (shift != nullptr) {
+        *shift = shifted;
+    }
+    if (shifted) {
+        name.remove_prefix(kShift.size());
+    }
+    return SDL_GetScancodeFromName(std::string(name).c_str());
+}
+
+// A controller step's button, or SDL_CONTROLLER_BUTTON_INVALID.
+SDL_GameControllerButton ButtonOf(const std::string& name) {
+    return SDL_GameControllerGetButtonFromString(name.c_str());
+}
+
+bool PushKey(int scancode, int mod, bool down) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    event.key.keysym.mod = static_cast<Uint16>(mod);
+    return SDL_PushEvent(&event) == 1;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -144,6 +198,59 @@ bool AnyShown(const engine::GameObject& obj, std::string_view name) {
 
 }  // namespace
 
+// A virtual game controller: SDL announces it to the game as it would a real one plugged in.
+struct ScenarioScript::VirtualPad {
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickID id = -1;
+
+    VirtualPad() = default;
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+    ~VirtualPad() {
+        if (joystick != nullptr) {
+            SDL_JoystickClose(joystick);
+        }
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+                SDL_JoystickDetachVirtual(i);
+                break;
+            }
+        }
+    }
+
+    // Null, with the reason, where the game runs without controllers.
+    static std::unique_ptr<VirtualPad> Attach(std::string* error) {
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+            *error = "the game runs without game controllers";
+            return nullptr;
+        }
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Scenario controller";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        auto pad = std::make_unique<VirtualPad>();
+        pad->joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+        if (pad->joystick == nullptr) {
+            *error = std::string("no virtual controller: ") + SDL_GetError();
+            if (index >= 0) {
+                SDL_JoystickDetachVirtual(index);
+            }
+            return nullptr;
+        }
+        pad->id = SDL_JoystickInstanceID(pad->joystick);
+        return pad;
+    }
+};
+
+ScenarioScript::ScenarioScript() = default;
+ScenarioScript::~ScenarioScript() = default;
+ScenarioScript::ScenarioScript(ScenarioScript&&) noexcept = default;
+ScenarioScript& ScenarioScript::operator=(ScenarioScript&&) noexcept = default;
+
 std::optional<ScenarioScript> ScenarioScript::Load(const std::filesystem::path& file, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -194,6 +301,12 @@ std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::
         Step step;
         step.line = lineNumber;
         step.verb = verb;
+        if (known->nameFirst) {
+            step.name = std::string(Word(rest));
+            if (step.name.empty()) {
+                return fail(fmt::format("'{}' needs a name", verb));
+            }
+        }
         for (int i = 0; i < known->numbers; ++i) {
             float value = 0.0f;
             const std::string_view word = Word(rest);
@@ -203,7 +316,7 @@ std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::
             }
             step.numbers.push_back(value);
         }
-        if (known->takesName) {
+        if (known->takesName && !known->nameFirst) {
             step.name = std::string(Word(rest));
             if (step.name.empty()) {
                 return fail(fmt::format("'{}' needs a name", verb));
@@ -216,15 +329,27 @@ std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::
         if (!Trim(rest).empty()) {
             return fail(fmt::format("'{}' has more than it takes: '{}'", verb, Trim(rest)));
         }
-        if ((verb == "wait" || verb == "wait-real" || verb == "drag") && step.numbers.back() < 0.0f) {
+        if ((verb == "wait" || verb == "wait-real" || verb == "drag" || verb == "hold" ||
+             verb == "pad-hold") &&
+            step.numbers.back() < 0.0f) {
             return fail(fmt::format("'{}' takes no negative time", verb));
         }
         if (verb == "expect state" && step.name != "UI" && step.name != "GAME") {
             return fail("'expect state' takes UI or GAME");
         }
-        if (verb == "key" &&
-            (step.name.size() != 1 || std::isalpha(static_cast<unsigned char>(step.name[0])) == 0)) {
-            return fail("'key' takes one letter");
+        if ((verb == "key" || verb == "hold") && KeyOf(step.name, nullptr) == SDL_SCANCODE_UNKNOWN) {
+            return fail(fmt::format("'{}': no key is named '{}'", verb, step.name));
+        }
+        if ((verb == "pad" && step.name != "attach" && step.name != "detach" &&
+             ButtonOf(step.name) == SDL_CONTROLLER_BUTTON_INVALID) ||
+            (verb == "pad-hold" && ButtonOf(step.name) == SDL_CONTROLLER_BUTTON_INVALID)) {
+            return fail(fmt::format("'{}': a controller has no button '{}'", verb, step.name));
+        }
+        if (verb == "pad-stick" && (std::abs(step.numbers[0]) > 1.0f || std::abs(step.numbers[1]) > 1.0f)) {
+            return fail("'pad-stick' takes positions from -1 to 1");
+        }
+        if (verb == "expect ratio" && step.numbers[0] > step.numbers[1]) {
+            return fail("'expect ratio' takes the lower bound first");
         }
         if (verb == "app" && AppEventOf(step.name) == nullptr) {
             return fail(fmt::format("'app': no event is named '{}'", step.name));
@@ -299,6 +424,24 @@ void ScenarioScript::Expect(const Step& step) {
         if (shown != (step.verb == "expect shown")) {
             Fail(step, shown ? "an object of that name is shown" : "no object of that name is shown");
         }
+    } else if (step.verb == "expect focus") {
+        const engine::GameObject* dialog = ui::TopDialog();
+        const auto* focus = dialog != nullptr ? dialog->GetComponent<engine::UIFocusGroup>() : nullptr;
+        const engine::UIBoxCollider* button = focus != nullptr ? focus->focused() : nullptr;
+        const std::string actual = button != nullptr ? BaseName(button->gameObject()) : "none";
+        if (actual != step.name) {
+            Fail(step, "the focus is on " + actual);
+        }
+    } else if (step.verb == "expect ratio") {
+        const GameManager* manager = GameManager::Instance;
+        const Player* runner = manager != nullptr ? manager->player.Get() : nullptr;
+        const AnimatorController* pose = runner != nullptr ? runner->animatorController.Get() : nullptr;
+        if (pose == nullptr) {
+            Fail(step, "no runner");
+        } else if (pose->ratio < step.numbers[0] || pose->ratio > step.numbers[1]) {
+            Fail(step, fmt::format("the ratio is {:.3f}, not within {} .. {}", pose->ratio, step.numbers[0],
+                                   step.numbers[1]));
+        }
     } else if (step.verb == "expect state") {
         const GameManager* manager = GameManager::Instance;
         const std::string actual = manager == nullptr                               ? "none"
@@ -365,8 +508,19 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
         engine::Input::BackKeyDown();
         m_Releasing = true;
         m_ReleaseBack = true;
-    } else if (step.verb == "key") {
-        engine::Input::LetterKeyDown(step.name[0]);
+    } else if (step.verb == "key" || step.verb == "hold") {
+        bool shift = false;
+        const SDL_Scancode code = KeyOf(step.name, &shift);
+        const int mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+        if (!PushKey(code, mod, true)) {
+            Fail(step, std::string("the key could not be sent: ") + SDL_GetError());
+            return true;
+        }
+        m_HeldKey = code;
+        m_HeldKeyMod = mod;
+        m_HoldLeft = step.verb == "hold" ? step.numbers[0] : 0.0;
+    } else if (step.verb == "pad" || step.verb == "pad-hold" || step.verb == "pad-stick") {
+        RunPad(step);
     } else if (step.verb == "app") {
         if (m_AppEvents) {
             m_AppEvents(AppEventOf(step.name)->event);
@@ -400,7 +554,64 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
     return true;
 }
 
+void ScenarioScript::RunPad(const Step& step) {
+    if (step.name == "attach") {
+        std::string error;
+        m_Pad.reset();
+        m_Pad = VirtualPad::Attach(&error);
+        if (!m_Pad) {
+            Fail(step, error);
+        }
+        return;
+    }
+    if (step.name == "detach") {
+        m_Pad.reset();
+        return;
+    }
+    if (!m_Pad) {
+        Fail(step, "no controller attached");
+        return;
+    }
+    if (step.verb == "pad-stick") {
+        const auto raw = [](float v) { return static_cast<Sint16>(std::lround(v * 32767.0f)); };
+        SDL_JoystickSetVirtualAxis(m_Pad->joystick, SDL_CONTROLLER_AXIS_LEFTX, raw(step.numbers[0]));
+        SDL_JoystickSetVirtualAxis(m_Pad->joystick, SDL_CONTROLLER_AXIS_LEFTY, raw(step.numbers[1]));
+        return;
+    }
+    const SDL_GameControllerButton button = ButtonOf(step.name);
+    if (SDL_JoystickSetVirtualButton(m_Pad->joystick, button, SDL_PRESSED) != 0) {
+        Fail(step, std::string("the button could not be pressed: ") + SDL_GetError());
+        return;
+    }
+    m_HeldButton = button;
+    m_HoldLeft = step.verb == "pad-hold" ? step.numbers[0] : 0.0;
+}
+
+bool ScenarioScript::ReleaseHeld() {
+    if (m_HeldKey < 0 && m_HeldButton < 0) {
+        return true;
+    }
+    m_HoldLeft -= engine::Time::unscaledDeltaTime();
+    if (m_HoldLeft > 1e-6) {
+        return false;
+    }
+    if (m_HeldKey >= 0) {
+        PushKey(m_HeldKey, m_HeldKeyMod, false);
+        m_HeldKey = -1;
+    }
+    if (m_HeldButton >= 0) {
+        if (m_Pad) {
+            SDL_JoystickSetVirtualButton(m_Pad->joystick, m_HeldButton, SDL_RELEASED);
+        }
+        m_HeldButton = -1;
+    }
+    return false;  // the next step starts after the release
+}
+
 void ScenarioScript::BeforeFrame(const ScreenshotFn& screenshot, const std::filesystem::path& screenshotDir) {
+    if (!ReleaseHeld()) {
+        return;
+    }
     if (m_Releasing) {
         if (m_ReleaseBack) {
             engine::Input::BackKeyUp();
@@ -430,8 +641,8 @@ void ScenarioScript::BeforeFrame(const ScreenshotFn& screenshot, const std::file
             return;
         }
         ++m_Next;
-        if (m_Releasing || m_Dragging || step.verb == "screenshot" || step.verb == "press" ||
-            step.verb == "release") {
+        if (m_Releasing || m_Dragging || m_HeldKey >= 0 || m_HeldButton >= 0 || step.verb == "screenshot" ||
+            step.verb == "press" || step.verb == "release" || step.verb.starts_with("pad")) {
             return;  // one touch event per frame, and a shot is the frame that follows
         }
     }

@@ -7,9 +7,15 @@
 //   expect menu NAME | expect dialog NAME|none | expect label NAME TEXT | expect save KEY VALUE
 //   expect state UI|GAME | expect passed N (walls the runner has passed in this run)
 //   expect shown NAME | expect hidden NAME (some object of that name is / none is active)
-//   key LETTER (a keyboard letter goes down: the desktop's development shortcuts)
 //   app EVENT (the window or the phone reports focus-lost, focus-gained, minimized, restored, hidden,
 //   shown, background or foreground, through the app's focus tracker)
+//   expect focus NAME|none (the focused button of the top dialog) | expect ratio MIN MAX (the runner's
+//   pose ratio lies between the two)
+//   key KEY (a key pressed and released as SDL events: a letter, Tab, Return, Space, Escape, Left,
+//   ..., "Shift+" before a name holds shift) | hold KEY S (held down for S seconds)
+//   pad attach|detach (a virtual game controller, announced to the game as a real one is)
+//   pad BUTTON (a, b, start, back, dpup, dpleft, leftshoulder, ...: pressed and released)
+//   pad-hold BUTTON S | pad-stick X Y (the left stick, -1..1, where it stays until moved again)
 //   enter-menu NAME (the shell enters that menu directly, for menus no screen leads to)
 //   set-save KEY VALUE (writes the save, as a test's setup: a balance, a card count; screens show it
 //   when they are next entered)
@@ -17,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +37,11 @@ namespace test {
 
 class ScenarioScript {
 public:
+    ScenarioScript();
+    ~ScenarioScript();
+    ScenarioScript(ScenarioScript&&) noexcept;
+    ScenarioScript& operator=(ScenarioScript&&) noexcept;
+
     struct Step {
         int line = 0;
         std::string verb;            // "wait", "tap", "expect menu", ...
@@ -53,7 +65,9 @@ public:
     // Where the app steps go; without it they fail.
     void SetAppEvents(AppEventFn send) { m_AppEvents = std::move(send); }
 
-    bool done() const { return m_Next >= m_Steps.size() && !m_Releasing && !m_Dragging; }
+    bool done() const {
+        return m_Next >= m_Steps.size() && !m_Releasing && !m_Dragging && m_HeldKey < 0 && m_HeldButton < 0;
+    }
     const std::vector<Step>& steps() const { return m_Steps; }
     // "FILE:LINE: <step> — <what was found>" for every expectation or action that did not hold.
     const std::vector<std::string>& failures() const { return m_Failures; }
@@ -63,8 +77,12 @@ public:
     static glm::vec2 DesignToScreen(glm::vec2 design);
 
 private:
+    struct VirtualPad;
     // Runs one step; false when it has to wait for a later frame.
     bool Run(Step& step, const ScreenshotFn& screenshot, const std::filesystem::path& screenshotDir);
+    void RunPad(const Step& step);
+    // Releases the key or the controller button held by the last step; false while it is still held.
+    bool ReleaseHeld();
     void Fail(const Step& step, const std::string& what);
     void Expect(const Step& step);
 
@@ -84,6 +102,12 @@ private:
     glm::vec2 m_DragBy{0.0f};
     double m_DragLength = 0.0;
     double m_DragTime = 0.0;
+    // A key (its SDL scancode) or a controller button held down, and for how much longer (seconds).
+    int m_HeldKey = -1;
+    int m_HeldKeyMod = 0;
+    int m_HeldButton = -1;
+    double m_HoldLeft = 0.0;
+    std::unique_ptr<VirtualPad> m_Pad;
     std::vector<std::string> m_Failures;
     AppEventFn m_AppEvents;
 };

@@ -47,7 +47,7 @@ engine::UIBoxCollider* FindButton(std::string_view name, const engine::GameObjec
         found.clear();
         root->GetComponentsInChildren<engine::UIBoxCollider>(found);
         for (engine::UIBoxCollider* c : found) {
-            if (c->enabled() && BaseName(c->gameObject()) == name) {
+            if (c->isActiveAndEnabled() && BaseName(c->gameObject()) == name) {
                 return c;
             }
         }

@@ -8,11 +8,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/spline/SplineFollower.h"
+#include "engine/ui/UIRoot.h"
 #include "game/data/Box.h"
 #include "game/data/CsvUtils.h"
 #include "game/flow/GameManager.h"
@@ -42,6 +44,10 @@ constexpr float kPlaySpeed = 0.8f;
 constexpr float kDpiScale = 72.4f;
 constexpr float kSpeedMin = 0.05f;
 constexpr float kSpeedMax = 0.25f;
+// `speed` was tuned on drags scaled by the frame time, at 60 frames a second on the design frame. The
+// pose follows the finger's travel as a share of the screen's width with that feel, so a drag means
+// the same at any frame rate and on any window size.
+constexpr float kTunedFrameTime = 1.0f / 60.0f;
 constexpr int kPushedBody = 8;
 constexpr float kPushTime = 1.0f;
 constexpr float kPushAcceleration = 150.0f;
@@ -176,7 +182,7 @@ void AnimatorController::OnDrag(const glm::vec2& dir) {
     }
     const bool horizontal = std::abs(dir.x) * 2.0f > std::abs(dir.y);
     if (horizontal) {
-        ratio = std::clamp(ratio + dir.x * engine::Time::deltaTime() * speed, 0.0f, 1.0f);
+        ratio = std::clamp(ratio + dir.x * RatioPerPixel(), 0.0f, 1.0f);
         SetBox(ratio);
     }
     // Crashing, starting or airborne: the box follows the finger, the animation waits.
@@ -192,6 +198,11 @@ void AnimatorController::OnDrag(const glm::vec2& dir) {
     if (horizontal) {
         PlayBlend(ratio);
     }
+}
+
+float AnimatorController::RatioPerPixel() const {
+    const float width = static_cast<float>(std::max(1, engine::Screen::width()));
+    return speed * kTunedFrameTime * static_cast<float>(engine::UIRoot::kDesignWidth) / width;
 }
 
 void AnimatorController::PlayBlend(float r) {

@@ -58,8 +58,11 @@ public:
     void LateUpdate() override;
 
     void StartMove();
-    // dir: the drag movement since the previous drag event, in screen units.
+    // dir: the drag movement since the previous drag event, in screen pixels. The pose follows the
+    // finger's sideways travel alone, never the frame time.
     void OnDrag(const glm::vec2& dir);
+    // The pose change per pixel of sideways travel on the current screen.
+    float RatioPerPixel() const;
     void PlayBlend(float r);
     void SetBox(float r);
     void GetNewBlendRatio(float r);

@@ -82,7 +82,7 @@ TEST_F(AnimatorControllerTest, StartMoveSetsTheRunPose) {
 }
 
 TEST_F(AnimatorControllerTest, DragRules) {
-    // Ratio change = dir.x * dt * speed = dir.x * 0.004.
+    // On the 720-pixel design frame at speed 0.2: ratio change = dir.x * 0.2 / 60 = dir.x / 300.
     enum Flag { None, Crash, Starting, Airborne };
     struct Case {
         const char* what;
@@ -93,17 +93,17 @@ TEST_F(AnimatorControllerTest, DragRules) {
         bool handCleared;  // handTime restarts
     };
     const Case cases[] = {
-        {"right", {50, 0}, None, 0.7f, true, true},
-        {"left, a little up", {-50, 20}, None, 0.3f, true, true},
+        {"right", {60, 0}, None, 0.7f, true, true},
+        {"left, a little up", {-60, 20}, None, 0.3f, true, true},
         {"twice x equals y: not horizontal", {10, 20}, None, 0.5f, false, true},
         {"twice x equals -y: not horizontal", {-10, -20}, None, 0.5f, false, true},
         {"mostly vertical", {5, 40}, None, 0.5f, false, true},
-        {"just horizontal", {10.5f, 20}, None, 0.542f, true, true},
+        {"just horizontal", {10.5f, 20}, None, 0.535f, true, true},
         {"past the right end", {500, 0}, None, 1.0f, true, true},
         {"past the left end", {-500, 0}, None, 0.0f, true, true},
-        {"during a crash", {50, 0}, Crash, 0.7f, false, false},
-        {"in the start ramp", {-50, 0}, Starting, 0.3f, false, false},
-        {"airborne", {50, 0}, Airborne, 0.7f, false, false},
+        {"during a crash", {60, 0}, Crash, 0.7f, false, false},
+        {"in the start ramp", {-60, 0}, Starting, 0.3f, false, false},
+        {"airborne", {60, 0}, Airborne, 0.7f, false, false},
         {"not a number", {kNaN, 0}, None, 0.5f, false, false},
         {"infinite", {kInf, 0}, None, 0.5f, false, false},
     };
@@ -127,16 +127,15 @@ TEST_F(AnimatorControllerTest, DragRules) {
     }
 }
 
-TEST_F(AnimatorControllerTest, RatioAccumulatesAcrossDragsAndDependsOnTheFrameStep) {
+TEST_F(AnimatorControllerTest, RatioAccumulatesAcrossDrags) {
     StartRun(1);
-    Tick(1, 0.01f);
-    controller->OnDrag({100, 0});  // 100 * 0.01 * 0.2
-    controller->OnDrag({100, 0});
+    controller->OnDrag({60, 0});
+    controller->OnDrag({60, 0});
     EXPECT_NEAR(controller->ratio, 0.9f, 1e-5f);
     // During a crash the sub-blends keep their values until the next PlayBlend.
     player->isCrash = true;
     const float blend5 = Param("Blend5");
-    controller->OnDrag({-200, 0});
+    controller->OnDrag({-120, 0});
     EXPECT_NEAR(controller->ratio, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(Param("Blend5"), blend5);
     EXPECT_NEAR(Param("Blend"), 0.9f, 1e-5f);
@@ -144,6 +143,25 @@ TEST_F(AnimatorControllerTest, RatioAccumulatesAcrossDragsAndDependsOnTheFrameSt
     controller->ResetAnim();
     EXPECT_NEAR(Param("Blend"), 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(Param("Blend3"), 1.0f);
+}
+
+TEST_F(AnimatorControllerTest, DragFollowsTheShareOfTheWidthNotTheFrameTime) {
+    // A tenth of the width, one piece per frame for 0.2 s: 0.1 * 720 * 0.2 / 60 = 0.24 on any screen.
+    const std::pair<float, int> cases[] = {
+        {1.0f / 30.0f, 720}, {1.0f / 60.0f, 720},  {1.0f / 120.0f, 720},
+        {1.0f / 60.0f, 450}, {1.0f / 30.0f, 1080},
+    };
+    for (const auto& [dt, width] : cases) {
+        SCOPED_TRACE(std::to_string(dt) + " s per frame, " + std::to_string(width) + " px wide");
+        engine::Screen::SetSize(width, width * 16 / 9);
+        StartRun(1);
+        const int frames = static_cast<int>(std::lround(0.2f / dt));
+        for (int i = 0; i < frames; ++i) {
+            Tick(1, dt);
+            controller->OnDrag({0.1f * static_cast<float>(width) / static_cast<float>(frames), 0});
+        }
+        EXPECT_NEAR(controller->ratio, 0.74f, 1e-4f);
+    }
 }
 
 TEST_F(AnimatorControllerTest, DragHidesTheHandFromLevelTwoOn) {

@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -98,6 +99,7 @@ protected:
         engine::Random::InitState(7);
         savedDpi = engine::SystemInfo::Current().screenDpi;
         engine::SystemInfo::Current().screenDpi = kDpi;
+        engine::Screen::SetSize(720, 1280);  // drags are counted in shares of the design frame's width
         QualityManager::Reset();
         QualityManager::Force(Quality::Medium);
         LocalDataManager::Bind(&store);
@@ -152,6 +154,7 @@ protected:
         LocalDataManager::Bind(nullptr);
         QualityManager::Reset();
         engine::SystemInfo::Current().screenDpi = savedDpi;
+        engine::Screen::SetSize(720, 1280);
     }
 
     void Tick(int frames = 1, float dt = kDt) {

@@ -261,7 +261,7 @@ Monkey::Frame Monkey::SteerFrame() {
         }
     }
     const float gap = target - pose->ratio;
-    const float perPixel = kFrameDt * std::max(pose->speed, 1e-4f);
+    const float perPixel = std::max(pose->RatioPerPixel(), 1e-6f);
     const float limit = kThumbSpeed * ui::ScreenWidth() * kFrameDt;
     const float x = m_Last.x + std::clamp(gap / perPixel, -limit, limit);
     if (x < 0.05f * ui::ScreenWidth() || x > 0.95f * ui::ScreenWidth()) {

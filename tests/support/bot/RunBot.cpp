@@ -229,7 +229,7 @@ void RunBot::Steer(float target) {
         return;
     }
     // Pixels that would close the gap this frame, limited to what a thumb covers in a frame.
-    const float perPixel = dt * std::max(pose->speed, 1e-4f);
+    const float perPixel = std::max(pose->RatioPerPixel(), 1e-6f);
     const float limit = kThumbSpeed * ui::ScreenWidth() * dt;
     const float dx = std::clamp(gap / perPixel, -limit, limit);
     const float nextX = m_Touch.x + dx;

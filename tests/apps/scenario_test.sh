@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Scenario runs against the built game, each on a fresh save.
-#   scenario_test.sh GAME FILE       plays FILE; FILE's NAME.restart.txt, when present, is a second launch
+#   scenario_test.sh GAME FILE [OPTION...]
+#                                    plays FILE; FILE's NAME.restart.txt, when present, is a second launch
 #                                    of the game on the save FILE left behind. A line "# args: ..." in a
-#                                    scenario adds options to its launch (e.g. "# args: --host dev").
+#                                    scenario adds options to its launch (e.g. "# args: --host dev"), and
+#                                    the OPTIONs are added to every launch (e.g. "--fixed-dt 0.0333333").
 #   scenario_test.sh GAME --runner   the runner itself fails a scenario whose expectation does not hold
 #                                    and refuses a script it cannot read
 set -uo pipefail
 game=$1
 what=$2
+shift 2
+extra=("$@")
 work=$(mktemp -d)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +23,7 @@ play() {
   name=$(basename "$file" .txt)
   read -r -a args <<<"$(sed -n 's/^# args: *//p' "$file" | head -n 1)"
   "$game" --headless --script "$file" --data-dir "$work/save" --screenshot-dir "$work/$name-shots" \
-    --frames 20000 "${args[@]}" >"$work/$name.out" 2>"$work/$name.err"
+    --frames 20000 "${args[@]}" "${extra[@]}" >"$work/$name.out" 2>"$work/$name.err"
   local status=$?
   if [ $status -eq 0 ]; then
     echo "passed: $name"

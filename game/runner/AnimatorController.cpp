@@ -14,7 +14,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/spline/SplineFollower.h"
-#include "engine/ui/UIRoot.h"
 #include "game/data/Box.h"
 #include "game/data/CsvUtils.h"
 #include "game/flow/GameManager.h"
@@ -44,9 +43,10 @@ constexpr float kPlaySpeed = 0.8f;
 constexpr float kDpiScale = 72.4f;
 constexpr float kSpeedMin = 0.05f;
 constexpr float kSpeedMax = 0.25f;
-// `speed` was tuned on drags scaled by the frame time, at 60 frames a second on the design frame. The
-// pose follows the finger's travel as a share of the screen's width with that feel, so a drag means
-// the same at any frame rate and on any window size.
+// `speed` was tuned on drags scaled by the frame time, at 60 frames a second. The pose follows the
+// finger's travel with that feel, so a drag means the same at any frame rate; `speed` already turns
+// pixels into the finger's real travel through the screen's density, so the screen's width is not
+// counted again.
 constexpr float kTunedFrameTime = 1.0f / 60.0f;
 constexpr int kPushedBody = 8;
 constexpr float kPushTime = 1.0f;
@@ -201,8 +201,7 @@ void AnimatorController::OnDrag(const glm::vec2& dir) {
 }
 
 float AnimatorController::RatioPerPixel() const {
-    const float width = static_cast<float>(std::max(1, engine::Screen::width()));
-    return speed * kTunedFrameTime * static_cast<float>(engine::UIRoot::kDesignWidth) / width;
+    return speed * kTunedFrameTime;
 }
 
 void AnimatorController::PlayBlend(float r) {

@@ -135,18 +135,20 @@ TEST_F(AnimatorControllerTest, RatioAccumulatesAcrossDrags) {
     // During a crash the sub-blends keep their values until the next PlayBlend.
     player->isCrash = true;
     const float blend5 = Param("Blend5");
-    controller->OnDrag({-120, 0});
-    EXPECT_NEAR(controller->ratio, 0.5f, 1e-5f);
+    // Back to 0.4, inside a quarter rather than on its edge, where rounding would pick the neighbour.
+    controller->OnDrag({-150, 0});
+    EXPECT_NEAR(controller->ratio, 0.4f, 1e-5f);
     EXPECT_FLOAT_EQ(Param("Blend5"), blend5);
     EXPECT_NEAR(Param("Blend"), 0.9f, 1e-5f);
     player->isCrash = false;
     controller->ResetAnim();
-    EXPECT_NEAR(Param("Blend"), 0.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(Param("Blend3"), 1.0f);
+    EXPECT_NEAR(Param("Blend"), 0.4f, 1e-5f);
+    EXPECT_NEAR(Param("Blend3"), 0.6f, 1e-4f);
 }
 
-TEST_F(AnimatorControllerTest, DragFollowsTheShareOfTheWidthNotTheFrameTime) {
-    // A tenth of the width, one piece per frame for 0.2 s: 0.1 * 720 * 0.2 / 60 = 0.24 on any screen.
+TEST_F(AnimatorControllerTest, DragFollowsTheTravelNotTheFrameTime) {
+    // 72 pixels, one piece per frame for 0.2 s: 72 * 0.2 / 60 = 0.24 at every frame time and on any
+    // window (the density, not the width, relates pixels to the finger's travel).
     const std::pair<float, int> cases[] = {
         {1.0f / 30.0f, 720}, {1.0f / 60.0f, 720},  {1.0f / 120.0f, 720},
         {1.0f / 60.0f, 450}, {1.0f / 30.0f, 1080},
@@ -158,7 +160,7 @@ TEST_F(AnimatorControllerTest, DragFollowsTheShareOfTheWidthNotTheFrameTime) {
         const int frames = static_cast<int>(std::lround(0.2f / dt));
         for (int i = 0; i < frames; ++i) {
             Tick(1, dt);
-            controller->OnDrag({0.1f * static_cast<float>(width) / static_cast<float>(frames), 0});
+            controller->OnDrag({72.0f / static_cast<float>(frames), 0});
         }
         EXPECT_NEAR(controller->ratio, 0.74f, 1e-4f);
     }

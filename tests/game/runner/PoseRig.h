@@ -99,7 +99,7 @@ protected:
         engine::Random::InitState(7);
         savedDpi = engine::SystemInfo::Current().screenDpi;
         engine::SystemInfo::Current().screenDpi = kDpi;
-        engine::Screen::SetSize(720, 1280);  // drags are counted in shares of the design frame's width
+        engine::Screen::SetSize(720, 1280);  // the design frame, as headless runs have it
         QualityManager::Reset();
         QualityManager::Force(Quality::Medium);
         LocalDataManager::Bind(&store);

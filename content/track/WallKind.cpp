@@ -7,22 +7,24 @@
 namespace content {
 namespace {
 
-// Bands around r = 0.07, 0.29, 0.51, 0.73, 0.93; with the margin each admits 0.14 of ratio and
-// 0.08 lies between neighbours, so no pose passes two kinds.
-constexpr float kBands[WallKind::kCount][2] = {
-    {0.02f, 0.12f}, {0.24f, 0.34f}, {0.46f, 0.56f}, {0.68f, 0.78f}, {0.88f, 0.98f}};
+// From the tallest pose to the widest. Each window is 0.14 wide and 0.08 lies between neighbours, so
+// no pose passes two kinds; the end kinds' windows reach ratio 0 and 1.
+constexpr float kPoses[WallKind::kCount] = {0.07f, 0.29f, 0.51f, 0.73f, 0.93f};
 
 std::array<WallKind, WallKind::kCount> MakeKinds() {
     std::array<WallKind, WallKind::kCount> kinds{};
     for (int k = 0; k < WallKind::kCount; ++k) {
         WallKind& w = kinds[static_cast<size_t>(k)];
         w.kind = k;
-        w.designMin = kBands[k][0];
-        w.designMax = kBands[k][1];
-        w.W = SilhouetteBox::Width(w.designMax) + WallKind::kMargin;
-        w.H = SilhouetteBox::Height(w.designMin) + WallKind::kMargin;
-        w.ratioMin = std::clamp(SilhouetteBox::MinRatioForHeight(w.H), 0.0f, 1.0f);
-        w.ratioMax = std::clamp(SilhouetteBox::MaxRatioForWidth(w.W), 0.0f, 1.0f);
+        w.pose = kPoses[k];
+        // A window that ends at the end of the range has no neighbour beyond it to keep out.
+        const bool fromTallest = w.pose - WallKind::kHalfWindow < 1e-4f;
+        const bool toWidest = w.pose + WallKind::kHalfWindow > 1.0f - 1e-4f;
+        w.ratioMin = fromTallest ? 0.0f : w.pose - WallKind::kHalfWindow;
+        w.ratioMax = toWidest ? 1.0f : w.pose + WallKind::kHalfWindow;
+        w.W = SilhouetteBox::Width(w.ratioMax) +
+              2.0f * (toWidest ? WallKind::kEndClearance : WallKind::kFitGap);
+        w.H = SilhouetteBox::Height(w.ratioMin) + (fromTallest ? WallKind::kEndClearance : WallKind::kFitGap);
     }
     return kinds;
 }

@@ -1,8 +1,10 @@
 // Fairness of every opening and playability of every designed level, measured on the templates
-// themselves: the runner's box against the pieces' collider boxes for every pose ratio, the fall
-// test's rays against the walkways, and the designed levels' sections laid end to end.
+// themselves: the runner's crash volume, built and posed as the game does, walked through every wall
+// and hole wall in the physics that judges a run; the fall test's rays against the walkways; and the
+// designed levels' sections laid end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,17 +13,20 @@
 
 #include <fmt/format.h>
 
+#include "content/actors/RoleModels.h"
 #include "content/track/BridgeTemplates.h"
 #include "content/track/CornerTemplates.h"
 #include "content/track/ParagraphLayout.h"
 #include "content/track/PartBuilder.h"
 #include "content/track/SilhouetteBox.h"
 #include "content/track/WallKind.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/data/HelpUtil.h"
 #include "game/obstacles/Door.h"
 #include "game/obstacles/Hole.h"
+#include "game/runner/AnimatorController.h"
 #include "game/track/ParagraphData.h"
 #include "tests/content/TrackTestFixture.h"
 
@@ -31,98 +36,179 @@ using content::SilhouetteBox;
 using content::WallKind;
 
 constexpr float kStep = 0.005f;
-constexpr float kTouch = 1e-4f;  // deeper than this is a touch
 constexpr float kPosTolerance = 1e-4f;
+// The pose grid of the physics sweeps, and the runner's walk through an obstacle: from kReach before
+// its plane to kReach after it, kWalkStep per physics step (less than the wall's thickness).
+constexpr float kPoseStep = 0.01f;
+constexpr int kPoses = 100;
+constexpr float kReach = 1.0f;
+constexpr float kWalkStep = 0.1f;
+constexpr float kFixedStep = 0.02f;
 // The five paragraphs whose last wall the builder places inactive.
 const std::set<int> kSpecialParagraphs = {8, 13, 15, 18, 23};
 
+// What the runner's crash volume touches, as the physics step reports it to the volume's handler.
+class TouchProbe : public engine::Component {
+public:
+    std::vector<const engine::Collider*> touched;
+    void OnTriggerEnter(engine::Collider& other) override { touched.push_back(&other); }
+};
+
+// The poses of the grid that walked through, from the lowest to the highest.
+struct PassWindow {
+    float lo = 2.0f;
+    float hi = -1.0f;
+    int passed = 0;
+    bool contiguous = true;
+    bool Contains(float r) const { return passed > 0 && r >= lo - 1e-4f && r <= hi + 1e-4f; }
+};
+
 class TrackFairnessTest : public test::TrackTestFixture {
 protected:
+    struct Runner {
+        engine::GameObject* root = nullptr;
+        AnimatorController* pose = nullptr;
+        engine::GameObject* box = nullptr;
+        TouchProbe* probe = nullptr;
+    };
+
+    void SetUp() override {
+        TrackTestFixture::SetUp();
+        content::RoleModels::Register();
+    }
+
     void Place(engine::GameObject& obj, const glm::vec3& pos, float yawDegrees) {
         obj.transform().localPosition = pos;
         obj.transform().SetLocalEulerAngles({0.0f, yawDegrees, 0.0f});
     }
 
-    // Sweeps the pose ratio over [0, 1]: every pose inside the window clears every collider of the
-    // wall, every pose farther than one step outside it touches one. Returns the poses that passed.
-    int ExpectAdmitsExactly(const engine::Transform& frame, const std::vector<engine::BoxCollider*>& pieces,
-                            float ratioMin, float ratioMax) {
-        std::vector<test::WorldBox> boxes;
-        for (const engine::BoxCollider* c : pieces) {
-            boxes.push_back(test::BoxOf(*c));
+    // The runner's crash volume as the game builds it (the role template's "Box") and poses it (the
+    // animation control's curves from the Box table).
+    Runner MakeRunner() {
+        Runner runner;
+        runner.root = Make("Actor/Role01");
+        if (runner.root == nullptr) {
+            return runner;
         }
-        int passed = 0;
-        for (int k = 0; k <= 200; ++k) {
-            const float r = static_cast<float>(k) * kStep;
-            const test::WorldBox runner = test::RunnerBox(frame, SilhouetteBox::Width(r),
-                                                          SilhouetteBox::Height(r), SilhouetteBox::kDepth);
-            float deepest = -1e9f;
-            size_t deepestPiece = 0;
-            for (size_t i = 0; i < boxes.size(); ++i) {
-                const float p = test::Penetration(runner, boxes[i]);
-                if (p > deepest) {
-                    deepest = p;
-                    deepestPiece = i;
-                }
-            }
-            const bool inside = r >= ratioMin - 1e-6f && r <= ratioMax + 1e-6f;
-            const bool farOutside = r < ratioMin - kStep + 1e-6f || r > ratioMax + kStep - 1e-6f;
-            if (inside) {
-                EXPECT_LE(deepest, kTouch)
-                    << "r = " << r << " hits " << pieces[deepestPiece]->gameObject().name();
-                passed += deepest <= kTouch ? 1 : 0;
-            } else if (farOutside) {
-                EXPECT_GT(deepest, kTouch)
-                    << "r = " << r << " slips through a window of [" << ratioMin << ", " << ratioMax << "]";
-            }
+        runner.pose = runner.root->AddComponent<AnimatorController>();
+        runner.box = runner.root->FindChild("Box");
+        EXPECT_NE(runner.box, nullptr);
+        if (runner.box != nullptr) {
+            runner.probe = runner.box->AddComponent<TouchProbe>();
         }
-        return passed;
+        runner.root->transform().SetPosition({0.0f, -50.0f, 0.0f});
+        scene->Tick(kFixedStep);  // Start: the box curves
+        return runner;
+    }
+
+    static std::set<const engine::Collider*> CollidersOf(const engine::GameObject& root) {
+        const std::vector<engine::BoxCollider*> all = test::BoxCollidersUnder(root);
+        return {all.begin(), all.end()};
+    }
+
+    // Poses the runner at r (its box grown by `grow`) and walks it along `frame`'s forward through the
+    // obstacle standing on the frame's plane; true when the physics reported a touch with `pieces`.
+    bool Touches(Runner& runner, const engine::Transform& frame,
+                 const std::set<const engine::Collider*>& pieces, float r,
+                 const glm::vec3& grow = glm::vec3(0.0f)) {
+        runner.pose->SetBox(r);
+        runner.box->transform().localScale += grow;
+        runner.probe->touched.clear();
+        engine::Transform& t = runner.root->transform();
+        t.SetRotation(frame.rotation());
+        const int steps = static_cast<int>(2.0f * kReach / kWalkStep + 0.5f);
+        for (int i = 0; i <= steps; ++i) {
+            t.SetPosition(frame.TransformPoint({0.0f, 0.0f, -kReach + kWalkStep * static_cast<float>(i)}));
+            scene->Tick(kFixedStep);
+        }
+        return std::ranges::any_of(runner.probe->touched,
+                                   [&](const engine::Collider* c) { return pieces.contains(c); });
+    }
+
+    PassWindow Measure(Runner& runner, const engine::Transform& frame,
+                       const std::set<const engine::Collider*>& pieces) {
+        PassWindow w;
+        int last = -2;
+        for (int k = 0; k <= kPoses; ++k) {
+            const float r = static_cast<float>(k) * kPoseStep;
+            if (Touches(runner, frame, pieces, r)) {
+                continue;
+            }
+            w.contiguous = w.contiguous && (w.passed == 0 || last == k - 1);
+            w.lo = std::min(w.lo, r);
+            w.hi = r;
+            last = k;
+            ++w.passed;
+        }
+        return w;
+    }
+
+    // The window is one run of poses at least 0.12 wide around the pose the obstacle is built for, and
+    // it is the window the obstacle declares (what the bot aims by).
+    static void ExpectFair(const PassWindow& w, float builtFor, float ratioMin, float ratioMax) {
+        ASSERT_GT(w.passed, 0) << "no pose passes";
+        EXPECT_TRUE(w.contiguous) << "a gap inside [" << w.lo << ", " << w.hi << "]";
+        EXPECT_GE(w.hi - w.lo, 0.12f - 1e-4f) << "[" << w.lo << ", " << w.hi << "]";
+        EXPECT_NEAR(0.5f * (w.lo + w.hi), builtFor, kPoseStep + 1e-4f) << "[" << w.lo << ", " << w.hi << "]";
+        EXPECT_NEAR(0.5f * (ratioMin + ratioMax), builtFor, 1e-5f);
+        // Every pose of the grid inside the declared window passes, and none outside it.
+        EXPECT_GE(w.lo, ratioMin - 1e-4f);
+        EXPECT_LT(w.lo, ratioMin + kPoseStep - 1e-4f);
+        EXPECT_LE(w.hi, ratioMax + 1e-4f);
+        EXPECT_GT(w.hi, ratioMax - kPoseStep + 1e-4f);
     }
 };
 
-TEST_F(TrackFairnessTest, TheFiveWallWindowsAreWideApartAndReadFromTheOpening) {
-    const auto& kinds = WallKind::All();
-    for (int k = 0; k < WallKind::kCount; ++k) {
-        const WallKind& w = kinds[static_cast<size_t>(k)];
-        SCOPED_TRACE(w.DoorName());
-        EXPECT_GE(w.ratioMax - w.ratioMin, 0.12f);
-        EXPECT_GE(w.ratioMin, 0.0f);
-        EXPECT_LE(w.ratioMax, 1.0f);
-        // The window is what the opening lets through: the widest pose fills W, the tallest fills H.
-        if (w.ratioMax < 1.0f) {
-            EXPECT_NEAR(SilhouetteBox::Width(w.ratioMax), w.W, 1e-5f);
-        }
-        if (w.ratioMin > 0.0f) {
-            EXPECT_NEAR(SilhouetteBox::Height(w.ratioMin), w.H, 1e-5f);
-        }
-        // The designed band fits with the margin to spare.
-        EXPECT_NEAR(w.W - SilhouetteBox::Width(w.designMax), WallKind::kMargin, 1e-5f);
-        EXPECT_NEAR(w.H - SilhouetteBox::Height(w.designMin), WallKind::kMargin, 1e-5f);
-        if (k > 0) {
-            EXPECT_GT(w.ratioMin, kinds[static_cast<size_t>(k) - 1].ratioMax + 2.0f * kStep) << "apart";
-        }
-    }
-}
+// Room to spare that the extreme pose must still have at the wall it is the obvious move for: 20 times
+// the gap the physics counts as a touch.
+constexpr float kSpare = 0.02f;
 
-TEST_F(TrackFairnessTest, EveryWallAdmitsExactlyItsWindow) {
+struct WallCase {
+    const char* path;
+    float builtFor;
+    std::optional<float> extreme;  // the pose all the way to one side, where the window reaches it
+};
+constexpr WallCase kWalls[] = {{"Part/Door0", 0.07f, 0.0f},         {"Part/Door1", 0.29f, std::nullopt},
+                               {"Part/Door2", 0.51f, std::nullopt}, {"Part_B/Door2", 0.51f, std::nullopt},
+                               {"Part/Door3", 0.73f, std::nullopt}, {"Part/Door4", 0.93f, 1.0f}};
+
+TEST_F(TrackFairnessTest, EveryWallPassesItsWindowAndTheExtremesPassTheirWallsWithRoomToSpare) {
+    engine::PhysicsWorld world(*scene);
+    Runner runner = MakeRunner();
+    ASSERT_NE(runner.probe, nullptr);
     float x = 0.0f;
-    for (int id : CsvUtils::GetDoorList()) {
-        const Element& e = *csv->GetElement(id);
-        for (const std::string& path : {PartPath(e), "Part/" + e.resourceName}) {
-            SCOPED_TRACE(path);
-            engine::GameObject* wall = Make(path);
-            ASSERT_NE(wall, nullptr);
-            // Off the origin and turned, as a wall after a corner stands.
-            Place(*wall, {x += 20.0f, 1.5f, 40.0f}, 90.0f);
-            const Door& door = *wall->GetComponent<Door>();
-            const int passed = ExpectAdmitsExactly(wall->transform(), test::BoxCollidersUnder(*wall),
-                                                   door.ratioMin, door.ratioMax);
-            EXPECT_GE(passed, 24) << "at least 0.12 of ratio passes";
+    float previousBuiltFor = -1.0f;
+    float previousHi = -1.0f;
+    for (const WallCase& c : kWalls) {
+        SCOPED_TRACE(c.path);
+        engine::GameObject* wall = Make(c.path);
+        ASSERT_NE(wall, nullptr);
+        // Off the origin and turned, as a wall after a corner stands.
+        Place(*wall, {x += 20.0f, 1.5f, 40.0f}, 90.0f);
+        const Door& door = *wall->GetComponent<Door>();
+        const auto pieces = CollidersOf(*wall);
+        const PassWindow w = Measure(runner, wall->transform(), pieces);
+        ExpectFair(w, c.builtFor, door.ratioMin, door.ratioMax);
+        if (c.extreme) {
+            EXPECT_TRUE(w.Contains(*c.extreme)) << "all the way to one side crashes";
+            const glm::vec3 grow =
+                *c.extreme < 0.5f ? glm::vec3(0.0f, kSpare, 0.0f) : glm::vec3(2.0f * kSpare, 0.0f, 0.0f);
+            EXPECT_FALSE(Touches(runner, wall->transform(), pieces, *c.extreme, grow)) << "passes by a hair";
         }
+        // From the tallest opening to the widest, and no pose passes two kinds.
+        if (c.builtFor > previousBuiltFor) {
+            EXPECT_GT(w.lo, previousHi + 0.05f);
+            previousBuiltFor = c.builtFor;
+            previousHi = w.hi;
+        }
+        wall->SetActive(false);
     }
 }
 
-TEST_F(TrackFairnessTest, EveryHoleAdmitsExactlyItsWindow) {
+TEST_F(TrackFairnessTest, EveryHoleWallPassesItsWindow) {
+    engine::PhysicsWorld world(*scene);
+    Runner runner = MakeRunner();
+    ASSERT_NE(runner.probe, nullptr);
     float x = 0.0f;
     for (const auto& spec : content::BridgeTemplates::Specs()) {
         SCOPED_TRACE(spec.name);
@@ -138,9 +224,9 @@ TEST_F(TrackFairnessTest, EveryHoleAdmitsExactlyItsWindow) {
         const glm::vec3 a = hole.start->transform().localPosition;
         const glm::vec3 b = hole.end->transform().localPosition;
         EXPECT_NEAR(glm::distance(local, 0.5f * (a + b)), 0.0f, 1e-4f);
-        const int passed = ExpectAdmitsExactly(hole.transform(), test::BoxCollidersUnder(hole.gameObject()),
-                                               hole.ratioMin, hole.ratioMax);
-        EXPECT_GE(passed, 24);
+        const PassWindow w = Measure(runner, hole.transform(), CollidersOf(hole.gameObject()));
+        ExpectFair(w, kind.pose, hole.ratioMin, hole.ratioMax);
+        bridge->SetActive(false);
     }
 }
 

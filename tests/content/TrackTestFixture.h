@@ -1,6 +1,5 @@
 // TrackTestFixture: a scene with the shipped tables and layouts mounted and the track templates
-// registered, plus the box geometry the track tests measure with: world boxes of colliders, the
-// runner's silhouette box, overlap depth by separating axes and ray hits.
+// registered, plus the box geometry the track tests measure with: world boxes of colliders and ray hits.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,45 +44,6 @@ inline WorldBox BoxOf(const engine::BoxCollider& c) {
     box.center = t.position() + box.axes * (c.center * scale);
     box.half = 0.5f * glm::abs(c.size * scale);
     return box;
-}
-
-// The runner's box of a pose, centred on `frame`'s x = 0, z = 0 and standing on its y = 0.
-inline WorldBox RunnerBox(const engine::Transform& frame, float width, float height, float depth) {
-    WorldBox box;
-    box.axes = glm::mat3_cast(frame.rotation());
-    box.center = frame.TransformPoint({0.0f, 0.5f * height, 0.0f});
-    box.half = {0.5f * width, 0.5f * height, 0.5f * depth};
-    return box;
-}
-
-// How deep two boxes interpenetrate: the smallest overlap of their projections over the 15 separating
-// axes; zero or less when they are apart or only touch.
-inline float Penetration(const WorldBox& a, const WorldBox& b) {
-    std::vector<glm::vec3> axes;
-    for (int i = 0; i < 3; ++i) {
-        axes.push_back(a.axes[i]);
-        axes.push_back(b.axes[i]);
-    }
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            const glm::vec3 n = glm::cross(a.axes[i], b.axes[j]);
-            if (glm::length(n) > 1e-4f) {
-                axes.push_back(glm::normalize(n));
-            }
-        }
-    }
-    float depth = 1e9f;
-    const glm::vec3 d = b.center - a.center;
-    for (const glm::vec3& n : axes) {
-        float ra = 0.0f;
-        float rb = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            ra += a.half[i] * std::abs(glm::dot(a.axes[i], n));
-            rb += b.half[i] * std::abs(glm::dot(b.axes[i], n));
-        }
-        depth = std::min(depth, ra + rb - std::abs(glm::dot(d, n)));
-    }
-    return depth;
 }
 
 // Distance along a ray to a box, or nothing when the ray misses it within maxDistance.

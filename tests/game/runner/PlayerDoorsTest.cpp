@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Resources.h"
 #include "game/obstacles/Hole.h"
+#include "game/ui/shell/ShellManager.h"
 #include "tests/game/runner/RunnerFixture.h"
 
 namespace {
@@ -244,5 +246,46 @@ TEST_F(PlayerDoors, GuideLineShowsOnlyWhenFacingTheNextWallInACleanRun) {
     game.Tick();
     EXPECT_FALSE(line->activeSelf()) << "hidden after the last wall";
 }
+
+// The obvious moves on the first level, where a touch breaks nothing and a crash would repeat for
+// ever: the shipped tallest and widest walls on the real runner, the pose dragged all the way through
+// the shell's drag handler. The opposite drag crashes at the same wall, so the wall stands for real.
+struct AllTheWay {
+    const char* wall;
+    float drag;  // screen units per frame, sideways
+    float ratio;
+    bool crashes;
+};
+
+class PlayerDoorsAllTheWay : public RunnerFixture, public testing::WithParamInterface<AllTheWay> {};
+
+TEST_P(PlayerDoorsAllTheWay, PassesTheTallestWallFullyLeftAndTheWidestFullyRightOnTheFirstLevel) {
+    const AllTheWay& c = GetParam();
+    const engine::Prefab* prefab = engine::Resources::Load(c.wall);
+    ASSERT_NE(prefab, nullptr);
+    engine::GameObject* wall = game.scene().Instantiate(*prefab);
+    wall->transform().SetPosition({kX, 0.0f, 30.0f});
+    world->doorList.emplace_back(wall);
+    world->keyDoorFlag.push_back(true);
+    world->reduceDoorFlag.push_back(true);
+    world->doorRatio.push_back(30.0f / 2000.0f);
+    StartRun(1);
+    bool crashed = false;
+    for (int i = 0; i < 600 && player->passedDoor < 1 && !crashed; ++i) {
+        ShellManager::Instance->OnDragDe(nullptr, {c.drag, 0.0f});
+        game.Tick();
+        crashed = player->isCrash;
+    }
+    EXPECT_GT(Z(), 25.0f) << "ran to the wall";
+    EXPECT_EQ(player->animatorController->ratio, c.ratio);
+    EXPECT_EQ(crashed, c.crashes);
+    EXPECT_EQ(player->passedDoor, c.crashes ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TallestAndWidest, PlayerDoorsAllTheWay,
+                         testing::Values(AllTheWay{"Part/Door0", -400.0f, 0.0f, false},
+                                         AllTheWay{"Part/Door4", 400.0f, 1.0f, false},
+                                         AllTheWay{"Part/Door0", 400.0f, 1.0f, true},
+                                         AllTheWay{"Part/Door4", -400.0f, 0.0f, true}));
 
 }  // namespace

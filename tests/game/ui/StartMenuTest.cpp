@@ -416,4 +416,32 @@ TEST_F(HandItemTest, HiddenTheHandKeepsItsStepAndResumes) {
     EXPECT_NE(item->spriteNum, step);
 }
 
+// A thumb and the steering keys can both be down: the guide waits for the last lift, then a rest of
+// kRestSeconds, frozen on its step meanwhile; a release of a press begun elsewhere lifts nothing.
+TEST_F(HandItemTest, TheGuideWaitsForTheLastLiftAndARest) {
+    engine::GameObject* guide = item->gameObject().CreateChild("guide");
+    item->guide = guide;
+    item->OnPress(false);
+    s.Tick(2);
+    EXPECT_TRUE(item->IsDrawn());
+    item->OnPress(true);
+    item->OnPress(true);
+    EXPECT_FALSE(item->IsDrawn());
+    EXPECT_FALSE(guide->activeSelf());
+    EXPECT_TRUE(item->IsShown()) << "still wanted";
+    const int step = item->spriteNum;
+    item->OnPress(false);
+    s.Tick(30);
+    EXPECT_FALSE(item->IsDrawn()) << "one press is still down";
+    EXPECT_EQ(item->spriteNum, step);
+    item->OnPress(false);
+    s.Tick(static_cast<int>(HandItem::kRestSeconds / uitest::kDt) - 2);
+    EXPECT_FALSE(item->IsDrawn());
+    s.Tick(3);
+    EXPECT_TRUE(item->IsDrawn());
+    EXPECT_TRUE(guide->activeSelf());
+    s.Tick(8);  // past a turn's wait
+    EXPECT_NE(item->spriteNum, step);
+}
+
 }  // namespace

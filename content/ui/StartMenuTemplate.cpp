@@ -486,6 +486,7 @@ void BuildHandItem(engine::GameObject& root) {
     auto* item = root.AddComponent<HandItem>();
     const float bottom = -Visible().y * 0.5f;
     GameObject* guide = Place(root, "guide", glm::vec3(0.0f, bottom + 360.0f, 0.0f));
+    item->guide = guide;
 
     GameObject* anim = guide->CreateChild("tutorAnim");
     item->tutorAnim = Sprite(*anim, HandItem::FrameName(item->spriteNum), kGuideW, kGuideH, colour::kWhite, 1,

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UISprite.h"
+#include "game/ui/shell/BackKeyManager.h"
 
 std::string HandItem::FrameName(int step) {
     return fmt::format("UI_yindao_{}", kSteps + 1 - step);
@@ -16,8 +17,44 @@ void HandItem::Start() {
     }
 }
 
+void HandItem::Show() {
+    gameObject().SetActive(true);
+    Apply();
+}
+
+void HandItem::OnPress(bool isDown) {
+    if (isDown) {
+        ++m_Pressed;
+    } else if (m_Pressed > 0) {
+        --m_Pressed;
+        m_LiftedAt = engine::Time::realtimeSinceStartup();
+    }
+    Apply();
+}
+
+bool HandItem::HeldBack() const {
+    // Over the runner's legs the hand is in the way of a player who is already dragging; under a
+    // dialog's dim it would only beckon to a run that is not taking input.
+    return m_Pressed > 0 || engine::Time::realtimeSinceStartup() - m_LiftedAt < kRestSeconds ||
+           BackKeyManager::Instance().isShowingDialog();
+}
+
+void HandItem::Apply() {
+    m_HeldBack = HeldBack();
+    if (engine::GameObject* g = guide.Get(); g != nullptr && g->activeSelf() == m_HeldBack) {
+        g->SetActive(!m_HeldBack);
+    }
+}
+
 void HandItem::Update() {
-    Step(engine::Time::deltaTime());
+    // Held back, the guide keeps its step and picks up from there.
+    if (!m_HeldBack) {
+        Step(engine::Time::deltaTime());
+    }
+}
+
+void HandItem::LateUpdate() {
+    Apply();
 }
 
 void HandItem::Step(float dt) {

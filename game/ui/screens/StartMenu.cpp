@@ -45,6 +45,7 @@ void StartMenu::OnEnter() {
     AudioManager::Stop(SoundIds::Game_slide);
     AudioManager::Stop(SoundIds::Game_speed_up);
     AudioManager::Stop(SoundIds::Game_run);
+    PlayMenuMusic();
     if (GameCamera::Instance != nullptr && GameCamera::Instance->cameraBehaviour != nullptr) {
         GameCamera::Instance->cameraBehaviour->SwitchReady();
     }
@@ -67,6 +68,20 @@ void StartMenu::OnEnter() {
     if (engine::UILabel* money = labelMoney.Get()) {
         money->text = fmt::format("{}", LocalDataManager::GetLocalData(LocalDataType::Money, 0));
     }
+}
+
+void StartMenu::OnExit() {
+    ShellMenu::OnExit();
+    AudioManager::Stop(SoundIds::Bgm_ui);
+}
+
+void StartMenu::PlayMenuMusic() {
+    const AudioManager* audio = AudioManager::Instance;
+    if (audio == nullptr || ShellManager::Instance == nullptr ||
+        ShellManager::Instance->activeMenu.Get() != this || audio->isPlaying(SoundIds::Bgm_ui)) {
+        return;
+    }
+    AudioManager::Play(SoundIds::Bgm_ui);
 }
 
 void StartMenu::SetPair(const engine::Ref<engine::GameObject>& on, const engine::Ref<engine::GameObject>& off,
@@ -145,7 +160,7 @@ void StartMenu::SoundAction() {
     AudioManager::Play(SoundIds::Ui_click);
     LocalDataManager::SetLocalData(LocalDataType::Sound, true);
     SetPair(sound0, sound1, true);
-    AudioManager::Play(SoundIds::Bgm_ui);
+    PlayMenuMusic();
 }
 
 void StartMenu::UnSoundAction() {

@@ -48,7 +48,9 @@ public:
     // The bar's opening or closing time, seconds.
     static constexpr float kBarSeconds = 0.2f;
 
+    // Entering starts the menu music (with sound on); leaving stops it, so it never runs under a run.
     void OnEnter() override;
+    void OnExit() override;
     // The six toggle looks from the stored settings and the host's notification switch.
     void InitSetting();
     // The red dot from IsShowRedPoint() (run 0.1 s after each entry).
@@ -73,6 +75,8 @@ public:
 
 private:
     engine::Routine SettingRoutine();
+    // The menu music, while this is the shell's menu; one already playing goes on undisturbed.
+    void PlayMenuMusic();
     // Places the buttons and the background at `progress` (0 closed .. kBarSeconds open).
     void PlaceBar(float progress);
     static void SetPair(const engine::Ref<engine::GameObject>& on, const engine::Ref<engine::GameObject>& off,

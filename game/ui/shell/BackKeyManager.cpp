@@ -56,9 +56,16 @@ bool BackKeyManager::isHasDialog() {
 
 bool BackKeyManager::isHasOpenDialog() {
     DropDeadEntries();
+    return isShowingDialog();
+}
+
+bool BackKeyManager::isShowingDialog() const {
     return std::any_of(_stack.begin(), _stack.end(), [](const PopupStruct& entry) {
         const engine::GameObject* obj = entry._obj.Get();
-        const UIDialog* dialog = obj != nullptr ? obj->GetComponent<UIDialog>() : nullptr;
+        if (obj == nullptr || obj->IsDestroying()) {
+            return false;
+        }
+        const UIDialog* dialog = obj->GetComponent<UIDialog>();
         return dialog == nullptr || !dialog->closing();
     });
 }

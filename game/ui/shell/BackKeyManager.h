@@ -35,6 +35,9 @@ public:
     bool isHasDialog();
     // A dialog on the stack that is not on its way out (a resumed pause fades for a moment).
     bool isHasOpenDialog();
+    // The same question for a reader polling every frame: entries already dead are passed over, not
+    // dropped, so the stack's own calls (and the invariants) still meet them.
+    bool isShowingDialog() const;
     void AddToStack(engine::GameObject* obj);
     void RemoveFromStack(engine::GameObject* obj);
     // The top entry, left on the stack; nothing when the stack is empty.

@@ -319,6 +319,9 @@ void ShellManager::ChangeRatio() {
 }
 
 void ShellManager::OnPressDe(engine::GameObject* /*obj*/, bool isDown) {
+    if (HandItem* hand = handItem.Get()) {
+        hand->OnPress(isDown);
+    }
     GameManager* manager = GameManager::Instance;
     if (!isDown || manager == nullptr || manager->isFirstLogin) {
         return;

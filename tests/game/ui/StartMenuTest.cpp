@@ -198,6 +198,44 @@ TEST(StartMenu, TurningSoundOnAsksForTheClickWhileSoundIsStillOff) {
     EXPECT_FALSE(audio.isPlaying(SoundIds::Bgm_ui));
 }
 
+// The menu music belongs to the start menu: a run or the shop silences it, the way back brings it
+// back, and the sound switch turned off and on again changes none of that.
+TEST(StartMenu, TheMenuMusicPlaysOnTheStartMenuAlone) {
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "sound switched off and on" : "sound left on");
+        Booted b;
+        ShellManager& shell = Booted::Shell();
+        StartMenu& menu = Booted::Menu();
+        const AudioManager& audio = *AudioManager::Instance;
+        EXPECT_TRUE(audio.isPlaying(SoundIds::Bgm_ui));
+        if (switched) {
+            menu.UnSoundAction();
+            menu.SoundAction();
+            EXPECT_TRUE(audio.isPlaying(SoundIds::Bgm_ui));
+        }
+        // A tap on the free screen starts the run; the start ramp and the first seconds go by.
+        shell.OnPressDe(shell.box.Get(), true);
+        shell.OnPressDe(shell.box.Get(), false);
+        b.game->Tick(240);
+        ASSERT_EQ(GameManager::Instance->State(), GameManager::E_State::GAME);
+        EXPECT_TRUE(audio.isPlaying(SoundIds::Bgm1));
+        EXPECT_FALSE(audio.isPlaying(SoundIds::Bgm_ui));
+        // Every end-of-run screen leaves for the start menu this way.
+        shell.SetActiveMenu(E_MenuType::StartMenu);
+        b.game->Tick(2);
+        EXPECT_TRUE(audio.isPlaying(SoundIds::Bgm_ui));
+        shell.SetActiveMenu(E_MenuType::ShopMenu);
+        b.game->Tick(2);
+        EXPECT_FALSE(audio.isPlaying(SoundIds::Bgm_ui));
+        // A switch pressed as its menu leaves (the button still answers during the fade) starts nothing.
+        menu.SoundAction();
+        EXPECT_FALSE(audio.isPlaying(SoundIds::Bgm_ui));
+        shell.SetActiveMenu(E_MenuType::StartMenu);
+        b.game->Tick(2);
+        EXPECT_TRUE(audio.isPlaying(SoundIds::Bgm_ui));
+    }
+}
+
 TEST(StartMenu, TheSettingsBarSlidesOpenAndClosedAndIgnoresTapsWhileMoving) {
     Booted b;
     StartMenu& menu = Booted::Menu();
@@ -375,6 +413,34 @@ TEST_F(HandItemTest, HiddenTheHandKeepsItsStepAndResumes) {
     item->Show();
     EXPECT_TRUE(item->IsShown());
     s.Tick(3);
+    EXPECT_NE(item->spriteNum, step);
+}
+
+// A thumb and the steering keys can both be down: the guide waits for the last lift, then a rest of
+// kRestSeconds, frozen on its step meanwhile; a release of a press begun elsewhere lifts nothing.
+TEST_F(HandItemTest, TheGuideWaitsForTheLastLiftAndARest) {
+    engine::GameObject* guide = item->gameObject().CreateChild("guide");
+    item->guide = guide;
+    item->OnPress(false);
+    s.Tick(2);
+    EXPECT_TRUE(item->IsDrawn());
+    item->OnPress(true);
+    item->OnPress(true);
+    EXPECT_FALSE(item->IsDrawn());
+    EXPECT_FALSE(guide->activeSelf());
+    EXPECT_TRUE(item->IsShown()) << "still wanted";
+    const int step = item->spriteNum;
+    item->OnPress(false);
+    s.Tick(30);
+    EXPECT_FALSE(item->IsDrawn()) << "one press is still down";
+    EXPECT_EQ(item->spriteNum, step);
+    item->OnPress(false);
+    s.Tick(static_cast<int>(HandItem::kRestSeconds / uitest::kDt) - 2);
+    EXPECT_FALSE(item->IsDrawn());
+    s.Tick(3);
+    EXPECT_TRUE(item->IsDrawn());
+    EXPECT_TRUE(guide->activeSelf());
+    s.Tick(8);  // past a turn's wait
     EXPECT_NE(item->spriteNum, step);
 }
 

@@ -181,7 +181,7 @@ void DialogOpenCard::CardShow(int index) {
 void DialogOpenCard::UpdateDown() {
     const int left = showAllNum - showNum;
     if (left > 0) {
-        SetText(labelChoose, "CHOOSE " + std::to_string(left) + " CARDS");
+        SetText(labelChoose, "CHOOSE " + std::to_string(left) + (left == 1 ? " CARD" : " CARDS"));
         SetActive(chooseObj, true);
         SetActive(buttonAd, false);
         SetActive(buttonContinue, false);

@@ -289,7 +289,11 @@ TEST(DialogOpenCard, ATappedCardPaysOnceAndCardCountsStopAtZero) {
     for (int i = 1; i < 3; ++i) {
         g.Turn(d, i);
         EXPECT_EQ(g.store.GetInt("CardNum", -1), expectedCards[i + 1]);
+        if (i == 1) {
+            EXPECT_EQ(d.labelChoose->text, "CHOOSE 1 CARD");  // the last pick is singular
+        }
     }
+    EXPECT_FALSE(CardGame::Shown(d.chooseObj));
     // No more picks: the remaining cards stay face down.
     d.itemArry[5]->Show();
     EXPECT_FALSE(d.itemArry[5]->isShow);

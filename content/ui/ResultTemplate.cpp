@@ -180,7 +180,7 @@ void BuildDialogResult(engine::GameObject& root) {
     engine::GameObject* skip =
         Button(panel, "CloseAction", glm::vec3(0.0f, -482.0f, 0.0f), 320, 96, "rounded",
                glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), 4, Call(dialog, &DialogResult::CloseAction));
-    Label(*Place(*skip, "caption", glm::vec3(0.0f)), "No, thanks", 40, 300, 70,
+    Label(*Place(*skip, "labelNo", glm::vec3(0.0f)), "No, thanks", 40, 300, 70,
           glm::vec4(colour::kInk.r, colour::kInk.g, colour::kInk.b, 0.7f), 5);
     dialog->buttonAdContinue = skip;
     skip->SetActive(false);

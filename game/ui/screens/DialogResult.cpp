@@ -160,6 +160,9 @@ void DialogResult::DoubleAction() {
 void DialogResult::AdDone() {
     SetActive(buttonAd, false);
     SetActive(buttonContinue, true);
+    // The decline belongs to the offer: once taken, neither the shown one nor the pending one stays.
+    CancelInvoke("ShowContinue");
+    SetActive(buttonAdContinue, false);
     LogVideo("success");
     // The single amount is already stored: two more make three in total.
     LocalDataManager::SetLocalData(LocalDataType::Money, StoredMoney() + 2 * addMoneyNum);

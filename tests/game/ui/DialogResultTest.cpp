@@ -250,6 +250,28 @@ TEST(DialogResult, InTheEditorTheVideoIsAlwaysOfferedAndPaysAtOnce) {
     EXPECT_TRUE(d.isClose);
 }
 
+TEST(DialogResult, ATakenVideoTakesItsDeclineWithItAndKeepsTheContinue) {
+    // Taken before the decline's 3 s (the pending one must not come) and after it (the shown one goes).
+    for (const float offered : {1.5f, 3.5f}) {
+        SCOPED_TRACE(offered);
+        Won w(6, 0, 0);
+        Platform::isEditor = true;
+        DialogResult& d = w.Win();
+        for (int frame = 0; frame < 5 * kResultFps && !Won::Shown(d.buttonAd); ++frame) {
+            w.game.Tick(1);
+        }
+        ASSERT_TRUE(Won::Shown(d.buttonAd));
+        w.Seconds(offered);
+        EXPECT_EQ(Won::Shown(d.buttonAdContinue), offered > 3.0f);
+        Won::Click(d.buttonAd);
+        w.Seconds(1.9f);  // past the decline's 3 s, before the close at 2 s
+        EXPECT_FALSE(Won::Shown(d.buttonAd));
+        EXPECT_FALSE(Won::Shown(d.buttonAdContinue));
+        EXPECT_TRUE(Won::Shown(d.buttonContinue));
+        EXPECT_EQ(d.DefaultButton(), d.buttonContinue.Get());
+    }
+}
+
 TEST(DialogResult, OnceClosingBeganNothingMoreHappens) {
     Won w(6, 0, 0);
     DialogResult& d = w.Win();

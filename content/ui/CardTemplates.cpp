@@ -127,13 +127,14 @@ engine::UILabel* BuildCounter(engine::GameObject& root, MoneyItem*& itemOut) {
     return money;
 }
 
-// A coin and "X" + amount; the label's parent is the panel shown or hidden with it.
-engine::UILabel* BuildCoinPanel(engine::GameObject& parent, glm::vec3 at, int fontSize) {
+// A coin and "X" + amount; the label's parent is the panel shown or hidden with it. `ink` reads on
+// what lies under the panel (white on the ribbon, dark on the cream of the dialog).
+engine::UILabel* BuildCoinPanel(engine::GameObject& parent, glm::vec3 at, int fontSize, glm::vec4 ink) {
     engine::GameObject* panel = Place(parent, "coinPanel", at);
     Sprite(*Place(*panel, "coin", glm::vec3(-70.0f, 0.0f, 0.0f)), CounterCoin(), fontSize + 8, fontSize + 8,
            colour::kWhite, 6, engine::UISpriteType::Simple);
     engine::UILabel* label = Label(*Place(*panel, "labelCardMoney", glm::vec3(40.0f, 2.0f, 0.0f)), "X0",
-                                   fontSize, 170, fontSize + 20, colour::kWhite, 6, true);
+                                   fontSize, 170, fontSize + 20, ink, 6, true);
     return label;
 }
 
@@ -220,7 +221,7 @@ void BuildDialogOpenCard(engine::GameObject& root) {
     roleTex->depth = 4;
     dialog->roleTex = roleTex;
     roleObj->SetActive(false);
-    dialog->labelCardMoney = BuildCoinPanel(*prize, glm::vec3(160.0f, 0.0f, 0.0f), 48);
+    dialog->labelCardMoney = BuildCoinPanel(*prize, glm::vec3(160.0f, 0.0f, 0.0f), 48, colour::kWhite);
 
     dialog->cardRoot = Place(panel, "cardRoot", glm::vec3(0.0f, 86.0f, 0.0f));
     dialog->cardItemTemplate = engine::Resources::Load(DialogOpenCard::kCardItemPath);
@@ -294,7 +295,7 @@ void BuildDialogReward(engine::GameObject& root) {
     roleTex->depth = 4;
     dialog->roleTex = roleTex;
     role->SetActive(false);
-    dialog->labelCardMoney = BuildCoinPanel(*gift, glm::vec3(0.0f), 72);
+    dialog->labelCardMoney = BuildCoinPanel(*gift, glm::vec3(0.0f), 72, colour::kInk);
     dialog->cardObj = gift;
     gift->SetActive(false);
 

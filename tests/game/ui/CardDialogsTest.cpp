@@ -30,6 +30,7 @@
 #include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/game/ui/LabelContrast.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -407,6 +408,20 @@ struct Stage {
     }
     FakeManager* fake;
 };
+
+// The coin amounts read on what they sit on: the gift's on the dialog's cream, the grand prize's on
+// its ribbon.
+TEST(CoinAmounts, ReadOnTheirBackground) {
+    CardGame g;
+    const engine::UILabel* gift = g.OpenGift().labelCardMoney.Get();
+    ASSERT_NE(gift, nullptr);
+    ASSERT_NE(uitest::SpriteUnder(*gift), nullptr);
+    EXPECT_GE(uitest::ContrastOnBackground(*gift), uitest::kLargeTextContrast) << "gift";
+    const engine::UILabel* prize = g.OpenCards().labelCardMoney.Get();
+    ASSERT_NE(prize, nullptr);
+    ASSERT_NE(uitest::SpriteUnder(*prize), nullptr);
+    EXPECT_GE(uitest::ContrastOnBackground(*prize), uitest::kLargeTextContrast) << "grand prize";
+}
 
 TEST(DialogReward, WithoutAVideoTheGiftStaysClosed) {
     CardGame g(3, 500, 0);  // level 2 won: the stored level 3 is a gift level

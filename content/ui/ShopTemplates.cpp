@@ -197,7 +197,7 @@ void BuildUnlockButton(GameObject& bottom, ShopMenu* shop) {
         Sprite(*Place(*button, "coin", glm::vec3(-50.0f, -24.0f, 0.0f)), "UI_coin_01", 44, 44, colour::kWhite,
                4, UISpriteType::Simple);
         engine::UILabel* label = Label(*Place(*button, "labelUnlockNum", glm::vec3(40.0f, -24.0f, 0.0f)), "0",
-                                       40, 120, 52, i == 0 ? colour::kGold : colour::kWhite, 4, true);
+                                       40, 120, 52, i == 0 ? colour::kInk : colour::kWhite, 4, true);
         label->alignment = engine::UILabelAlignment::Left;
         shop->labelUnlockNum[static_cast<size_t>(i)] = label;
     }

@@ -19,6 +19,7 @@
 #include "game/ui/screens/ShopItem.h"
 #include "game/ui/screens/ShopMenu.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/game/ui/LabelContrast.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -270,6 +271,15 @@ TEST(ShopMenu, AVideoPaysItsCoins) {
     Platform::isEditor = true;
     s.Menu().AdAction();
     EXPECT_EQ(s.Save("Money"), 40 + 2 * coin);
+}
+
+// The unlock price on the affordable (orange) button reads; the gold it had did not.
+TEST(ShopMenu, TheUnlockPriceReadsOnItsButton) {
+    Shop s(1, 1, 5000);
+    const engine::UILabel* price = s.Menu().labelUnlockNum[0].Get();
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(uitest::SpriteUnder(*price), nullptr);
+    EXPECT_GE(uitest::ContrastOnBackground(*price), uitest::kLargeTextContrast);
 }
 
 }  // namespace

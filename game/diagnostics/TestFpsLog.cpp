@@ -32,12 +32,15 @@ TestFpsLog* TestFpsLog::Place(engine::Scene& scene) {
     root->AddComponent<engine::UIPanel>()->depth = kPanelDepth;
 
     engine::GameObject* obj = root->CreateChild(kObjectName);
+    // The bottom right corner, under the lowest controls of every screen (the top corners hold the
+    // menus' buttons, the bottom left the shop's).
     const glm::vec2 half = uiRoot->uiSize() * 0.5f;
-    obj->transform().localPosition = glm::vec3(-half.x + 16.0f, half.y - 96.0f, 0.0f);
+    obj->transform().localPosition = glm::vec3(half.x - 12.0f, -half.y + 6.0f, 0.0f);
     auto* text = obj->AddComponent<engine::UILabel>();
-    text->pivot = engine::UIPivot::TopLeft;
-    text->SetSize(420, 100);
-    text->fontSize = 28;
+    text->pivot = engine::UIPivot::BottomRight;
+    text->alignment = engine::UILabelAlignment::Right;
+    text->SetSize(300, 78);
+    text->fontSize = 24;
     text->overflow = engine::UILabelOverflow::ClampContent;
     text->color = glm::vec4(1.0f, 1.0f, 0.3f, 1.0f);
     return obj->AddComponent<TestFpsLog>();

@@ -17,7 +17,7 @@ public:
     static constexpr const char* kObjectName = "TestFpsLog";
 
     // Places a probe over the game: a root of its own with a UI root (drawn after the game's UI) and
-    // the probe's label in the top left corner.
+    // the probe's label in the bottom right corner.
     static TestFpsLog* Place(engine::Scene& scene);
 
     bool isTest = true;

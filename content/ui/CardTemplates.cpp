@@ -267,10 +267,10 @@ void BuildDialogReward(engine::GameObject& root) {
     dialog->labelMoney = BuildCounter(root, item);
     dialog->moneyItem = item;
 
+    // A second title, not a plate: a rounded orange plate here read as a button.
     engine::GameObject* banner = Place(panel, "labelGetNewRole", glm::vec3(0.0f, 300.0f, 0.0f));
-    Sprite(*banner, "rounded", 520, 100, kRibbon, 2);
-    Label(*Place(*banner, "caption", glm::vec3(0.0f, 2.0f, 0.0f)), "GET A NEW ROLE!", 48, 480, 70,
-          colour::kWhite, 3, true);
+    Label(*Place(*banner, "caption", glm::vec3(0.0f, 2.0f, 0.0f)), "GET A NEW ROLE!", 52, 520, 76,
+          colour::kRed, 3, true);
     dialog->labelGetNewRole = banner;
     banner->SetActive(false);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -409,18 +410,23 @@ struct Stage {
     FakeManager* fake;
 };
 
-// The coin amounts read on what they sit on: the gift's on the dialog's cream, the grand prize's on
-// its ribbon.
-TEST(CoinAmounts, ReadOnTheirBackground) {
+// Texts on the gift and card dialogs read on what they sit on: the gift's amount and new-role title on
+// the dialog's cream, the grand prize's amount on its ribbon.
+TEST(GiftAndCardTexts, ReadOnTheirBackground) {
     CardGame g;
-    const engine::UILabel* gift = g.OpenGift().labelCardMoney.Get();
-    ASSERT_NE(gift, nullptr);
-    ASSERT_NE(uitest::SpriteUnder(*gift), nullptr);
-    EXPECT_GE(uitest::ContrastOnBackground(*gift), uitest::kLargeTextContrast) << "gift";
-    const engine::UILabel* prize = g.OpenCards().labelCardMoney.Get();
-    ASSERT_NE(prize, nullptr);
-    ASSERT_NE(uitest::SpriteUnder(*prize), nullptr);
-    EXPECT_GE(uitest::ContrastOnBackground(*prize), uitest::kLargeTextContrast) << "grand prize";
+    DialogReward& gift = g.OpenGift();
+    DialogOpenCard& cards = g.OpenCards();
+    const std::pair<const char*, const engine::UILabel*> cases[] = {
+        {"gift amount", gift.labelCardMoney.Get()},
+        {"new role title", gift.labelGetNewRole->FindChild("caption")->GetComponent<engine::UILabel>()},
+        {"grand prize amount", cards.labelCardMoney.Get()},
+    };
+    for (const auto& [name, label] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(uitest::SpriteUnder(*label), nullptr);
+        EXPECT_GE(uitest::ContrastOnBackground(*label), uitest::kLargeTextContrast);
+    }
 }
 
 TEST(DialogReward, WithoutAVideoTheGiftStaysClosed) {

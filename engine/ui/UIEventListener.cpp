@@ -1,5 +1,7 @@
 #include "engine/ui/UIEventListener.h"
 
+#include "engine/core/Ref.h"
+
 namespace engine {
 namespace {
 
@@ -21,6 +23,14 @@ void UIEventListener::NotifyPress(bool isDown) {
         if (onPress[i]) {
             onPress[i](&gameObject(), isDown);
         }
+    }
+}
+
+void UIEventListener::NotifyTap() {
+    Ref<UIEventListener> alive(this);
+    NotifyPress(true);
+    if (UIEventListener* still = alive.Get()) {
+        still->NotifyPress(false);
     }
 }
 

@@ -31,6 +31,9 @@ public:
 
     // Virtual so a listener can build gestures (clicks) on the raw events.
     virtual void NotifyPress(bool isDown);
+    // A tap at once, as a key or a controller gives one: the press, then the release unless the press
+    // handlers destroyed the listener.
+    void NotifyTap();
     virtual void NotifyDrag(glm::vec2 delta);
 
     // The live (active and enabled) listeners of every scene.

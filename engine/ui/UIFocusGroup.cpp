@@ -144,12 +144,12 @@ void UIFocusGroup::Navigate(NavKey key) {
     switch (key) {
         case NavKey::Submit:
             if (UIBoxCollider* button = focused()) {
-                Press(*button);
+                button->NotifyTap();
             }
             break;
         case NavKey::Start:
             if (UIBoxCollider* button = Default()) {
-                Press(*button);
+                button->NotifyTap();
             }
             break;
         default:
@@ -202,15 +202,6 @@ void UIFocusGroup::Move(NavKey key) {
     // Tab, or an arrow with nothing that way: the reading order, round at the ends.
     const size_t n = buttons.size();
     Focus(buttons[back ? (index + n - 1) % n : (index + 1) % n]);
-}
-
-void UIFocusGroup::Press(UIBoxCollider& button) {
-    Ref<UIBoxCollider> alive(&button);
-    button.NotifyPress(true);
-    // The press handlers may have switched the button off; a tap would then still be released on it.
-    if (UIBoxCollider* still = alive.Get()) {
-        still->NotifyPress(false);
-    }
 }
 
 int UIFocusGroup::PanelDepth() const {

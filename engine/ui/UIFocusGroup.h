@@ -51,8 +51,6 @@ public:
     // Whether the focus shows this frame (a button is focused, the keys are in use and the group is on top).
     bool ringShown() const { return m_RingShown; }
 
-    // A tap's events on a button: its press, its release and so its click handlers.
-    static void Press(UIBoxCollider& button);
     // The live group of a scene that takes the keys: the one whose panel draws on top, the newest of
     // those; null when there is none.
     static UIFocusGroup* Top(const Scene& scene);

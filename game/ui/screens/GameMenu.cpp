@@ -210,7 +210,7 @@ void GameMenu::AfterPause() {
 void GameMenu::OnApplicationFocus(bool hasFocus) {
     const ShellManager* shell = ShellManager::Instance;
     if (hasFocus || shell == nullptr || shell->activeMenu.Get() != this ||
-        BackKeyManager::Instance().isHasOpenDialog()) {
+        BackKeyManager::Instance().isShowingDialog()) {
         return;
     }
     PauseAction();

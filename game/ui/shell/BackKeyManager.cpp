@@ -54,11 +54,6 @@ bool BackKeyManager::isHasDialog() {
     return !_stack.empty();
 }
 
-bool BackKeyManager::isHasOpenDialog() {
-    DropDeadEntries();
-    return isShowingDialog();
-}
-
 bool BackKeyManager::isShowingDialog() const {
     return std::any_of(_stack.begin(), _stack.end(), [](const PopupStruct& entry) {
         const engine::GameObject* obj = entry._obj.Get();

@@ -33,10 +33,9 @@ public:
     // Once per frame (the shell): acts on the frame's back-key release.
     void CheckBackKey();
     bool isHasDialog();
-    // A dialog on the stack that is not on its way out (a resumed pause fades for a moment).
-    bool isHasOpenDialog();
-    // The same question for a reader polling every frame: entries already dead are passed over, not
-    // dropped, so the stack's own calls (and the invariants) still meet them.
+    // A dialog on the stack that is not on its way out (a resumed pause fades for a moment). Entries
+    // already dead are passed over, not dropped, so the stack's own calls (and the invariants) still
+    // meet them.
     bool isShowingDialog() const;
     void AddToStack(engine::GameObject* obj);
     void RemoveFromStack(engine::GameObject* obj);

@@ -125,8 +125,7 @@ void ShellManager::CheckConfirmKeys() {
 void ShellManager::TapFreeScreen() {
     engine::GameObject* surface = box.Get();
     if (auto* listener = surface != nullptr ? surface->GetComponent<engine::UIEventListener>() : nullptr) {
-        listener->NotifyPress(true);
-        listener->NotifyPress(false);
+        listener->NotifyTap();
     }
 }
 

@@ -306,16 +306,11 @@ void Application::HandleKey(const SDL_Event& event) {
     const bool down = event.type == SDL_KEYDOWN;
     const bool first = down && event.key.repeat == 0;
     const SDL_Scancode code = event.key.keysym.scancode;
-    if (code == SDL_SCANCODE_AC_BACK) {  // the phone's back button: no keyboard in play
-        if (event.key.repeat == 0) {
-            down ? Input::BackKeyDown() : Input::BackKeyUp();
-        }
-        return;
-    }
-    if (down) {
+    const bool phoneBack = code == SDL_SCANCODE_AC_BACK;  // the phone's back button: no keyboard in play
+    if (down && !phoneBack) {
         Input::MarkKeysInUse();
     }
-    if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE) {
+    if (phoneBack || code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE) {
         if (event.key.repeat == 0) {
             down ? Input::BackKeyDown() : Input::BackKeyUp();
         }

@@ -60,7 +60,6 @@ public:
     bool HasGl() const { return m_GlContext != nullptr; }
     // Borderless full screen on or off; the frame follows the window's new size.
     void ToggleFullscreen();
-    bool IsFullscreen() const { return m_Fullscreen.active(); }
     int ScreenshotsWritten() const { return m_Shots; }
     int64_t FramesRun() const { return m_Frames; }
     const std::string& GlRenderer() const { return m_GlRenderer; }

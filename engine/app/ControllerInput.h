@@ -33,7 +33,6 @@ public:
     bool HandleEvent(const SDL_Event& event);
     // The steering of the controllers, -1 (left) to 1 (right): a held D-pad side, else the left stick.
     float steer() const;
-    size_t count() const { return m_Pads.size(); }
     void CloseAll();
 
     // A stick's raw value (-32768..32767) as -1..1 with the dead zone cut out and the rest stretched.

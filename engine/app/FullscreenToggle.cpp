@@ -76,13 +76,6 @@ bool X11WithoutWindowManager(SDL_Window* window) {
 
 }  // namespace
 
-bool FullscreenToggle::active() const {
-    if (m_Window == nullptr) {
-        return false;
-    }
-    return m_Covering || (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
 void FullscreenToggle::Toggle() {
     if (m_Window == nullptr) {
         return;

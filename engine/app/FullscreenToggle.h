@@ -13,7 +13,6 @@ public:
     explicit FullscreenToggle(SDL_Window* window) : m_Window(window) {}
 
     void Toggle();
-    bool active() const;
 
 private:
     void CoverDisplay();

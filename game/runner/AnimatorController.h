@@ -61,7 +61,7 @@ public:
     // dir: the drag movement since the previous drag event, in screen pixels. The pose follows the
     // finger's sideways travel alone, never the frame time.
     void OnDrag(const glm::vec2& dir);
-    // The pose change per pixel of sideways travel on the current screen.
+    // The pose change per pixel of sideways travel (the screen's density sets `speed`).
     float RatioPerPixel() const;
     void PlayBlend(float r);
     void SetBox(float r);

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/obstacles/HitEdge.h"
 
 class Door : public engine::Component {
 public:
@@ -35,6 +36,12 @@ public:
     // The pose ratios whose silhouette clears the opening (declared by the template).
     float ratioMin = 0.0f;
     float ratioMax = 0.0f;
+
+    // The edge a pose at `ratio` hits when it crashes here: the top when the pose is nearer the tall end
+    // of the window (ratio 0 is the tallest pose, 1 the widest), the side otherwise.
+    HitEdge EdgeHitBy(float ratio) const {
+        return ratio < 0.5f * (ratioMin + ratioMax) ? HitEdge::Top : HitEdge::Side;
+    }
 
     // The creation step: doorNum and expH from the instance name and the element table.
     void Awake() override;

@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/obstacles/Door.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/runner/AnimatorController.h"
 #include "game/runner/Coin.h"
 #include "game/runner/Player.h"
 
@@ -55,6 +56,10 @@ void BumpEnter::OnTriggerEnter(engine::Collider& other) {
             const engine::Transform& ts = runner->transform();
             dir = glm::normalize(ts.forward() * u1 + ts.right() * u2);
             door->StartBump(dir, piece);
+        }
+        if (!runner->isCrash) {
+            runner->crashEdge =
+                door->EdgeHitBy(runner->animatorController ? runner->animatorController->ratio : 0.5f);
         }
         StartCrash(door->doorNum);
     } else if (layer == HelpUtil::coinLayer) {

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/obstacles/HitEdge.h"
 
 class AnimatorController;
 
@@ -46,6 +47,8 @@ public:
     const std::vector<engine::Ref<engine::GameObject>>* doorList = nullptr;
     bool isStartMove = false;
     bool isCrash = false;
+    // The edge of the opening the last crash hit (set as the crash starts).
+    HitEdge crashEdge = HitEdge::Side;
     bool isCrashAdd = false;
     // Clean-pass streak before the sprint, charges left during it, -100 right after it.
     int32_t perfectNum = 0;

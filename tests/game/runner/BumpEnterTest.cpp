@@ -29,6 +29,10 @@ TEST_P(BumpEnterWall, HeldPieceCrashesTheRunnerAndBreaksLooseOutsideLevelOne) {
     const int level = GetParam();
     UseStandInRunner();
     engine::Rigidbody* piece = AddBlockingWall(30.0f, true);
+    // A wide, low opening: the runner's resting pose (ratio 0.5) is too tall for it.
+    Door* door = world->doorList.back()->GetComponent<Door>();
+    door->ratioMin = 0.7f;
+    door->ratioMax = 1.0f;
     StartAndCruise(level);
     game.log().Clear();
     for (int i = 0; i < 240 && !player->isCrash; ++i) {
@@ -37,6 +41,7 @@ TEST_P(BumpEnterWall, HeldPieceCrashesTheRunnerAndBreaksLooseOutsideLevelOne) {
     ASSERT_TRUE(player->isCrash);
     EXPECT_EQ(game.log().Count("analytics: Count_hit Door1_"), 1);
     EXPECT_EQ(player->perfectNum, 0);
+    EXPECT_EQ(player->crashEdge, HitEdge::Top);
     // The first level teaches: the hit breaks nothing, but the crash and its slide back still happen.
     EXPECT_EQ(piece->isKinematic, level == 1);
     EXPECT_EQ(player->follower->direction, engine::SplineFollower::Direction::Backward);
@@ -59,6 +64,21 @@ TEST_F(BumpEnterWall, LoosePieceOrSprintCausesNoCrash) {
     }
     EXPECT_FALSE(player->isCrash);
     EXPECT_GT(Z(), 31.0f);
+}
+
+TEST_F(BumpEnterWall, TallNarrowOpeningIsHitAtTheSide) {
+    UseStandInRunner();
+    AddBlockingWall(30.0f, true);
+    Door* door = world->doorList.back()->GetComponent<Door>();
+    door->ratioMin = 0.0f;
+    door->ratioMax = 0.3f;
+    player->crashEdge = HitEdge::Top;
+    StartAndCruise(2);
+    for (int i = 0; i < 240 && !player->isCrash; ++i) {
+        game.Tick();
+    }
+    ASSERT_TRUE(player->isCrash);
+    EXPECT_EQ(player->crashEdge, HitEdge::Side);
 }
 
 TEST_F(BumpEnterWall, SlopeVolumesChangeTheSpeedInEveryState) {

@@ -211,22 +211,26 @@ void PaintWallPieces(GameObject& parent, const std::shared_ptr<engine::Material>
             }
             const float shade = (column + row++) % 2 == 0 ? 1.0f : 0.93f;
             TrackLook::Attach(child, LookMeshes::Box({shade, shade, shade, 1.0f}), material, isStatic);
-        } else if (name.starts_with("Dress_")) {
-            TrackLook::Attach(child, LookMeshes::Box({0.7f, 0.7f, 0.7f, 1.0f}), material, isStatic);
-        } else if (name == "Outline") {
+            // The piece's part of the white outline round the opening, if it borders it.
             for (size_t s = 0; s < child.childCount(); ++s) {
-                if (auto* strip = TrackLook::Attach(*child.GetChild(s), LookMeshes::Box(), Look().outlineMat,
-                                                    isStatic)) {
-                    strip->castShadows = false;
+                GameObject& strip = *child.GetChild(s);
+                if (!strip.name().starts_with("Outline_")) {
+                    continue;
+                }
+                if (auto* renderer =
+                        TrackLook::Attach(strip, LookMeshes::Box(), Look().outlineMat, isStatic)) {
+                    renderer->castShadows = false;
                 }
             }
+        } else if (name.starts_with("Dress_")) {
+            TrackLook::Attach(child, LookMeshes::Box({0.7f, 0.7f, 0.7f, 1.0f}), material, isStatic);
         }
     }
 }
 
 // The hole wall draws as one renderer of its own, so that its hole can give it a material instance
 // that dissolves around the runner (the camera behind it then sees the runner through the wall). The
-// pieces keep their colliders; the white outline keeps its own renderers.
+// pieces keep their colliders; the white outline's strips on them keep their own renderers.
 void MergeHoleWall(GameObject& holeWall) {
     Hole* hole = holeWall.GetComponent<Hole>();
     if (hole == nullptr) {

@@ -31,8 +31,8 @@ public:
     static void DressSlope(engine::GameObject& root, float length, float rise);
     // Decks and walkway in wood, the hole wall in its kind's colour, supports under the decks.
     static void DressBridge(engine::GameObject& root, int wallKind, float length, float rise);
-    // The pieces, crest blocks and "Outline" strips built by WallBuilder under `parent`. Breakable
-    // walls move when they burst, so only hole walls are marked static.
+    // The pieces (with their "Outline_" strips) and crest blocks built by WallBuilder under `parent`.
+    // Breakable walls move when they burst, so only hole walls are marked static.
     static void DressWall(engine::GameObject& parent, int kind, bool breakable);
 
     // Adds the renderer to `owner`'s "Mesh" child (or to `owner` itself when it is the "Mesh"); null

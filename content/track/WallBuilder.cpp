@@ -56,13 +56,38 @@ WallBuilder::Result WallBuilder::Build(engine::GameObject& parent, const Options
         all.insert(all.end(), upper.begin(), upper.end());
         return all;
     }();
+    // The outline's strips lie on the runner's face, just outside the opening, and need no collider.
+    const float w = kOutlineWidth;
+    const float faceZ = -0.5f * depth - 0.01f;
+    auto strip = [&](std::vector<engine::GameObject*>& edge, engine::GameObject& piece, const char* name,
+                     float x0, float x1, float y0, float y1) {
+        const glm::vec3 center{0.5f * (x0 + x1), 0.5f * (y0 + y1), faceZ};
+        edge.push_back(PartBuilder::Visual(piece, name, center - piece.transform().localPosition,
+                                           {x1 - x0, y1 - y0, 0.02f}));
+    };
     for (int c = 0; c < 3; ++c) {
-        for (const auto& [x0, x1] : columns[c]) {
+        for (size_t k = 0; k < columns[c].size(); ++k) {
+            const auto& [x0, x1] = columns[c][k];
+            // The side columns that border the opening: the left one is the last on its side.
+            const bool left = c == 0 && k + 1 == columns[c].size();
+            const bool right = c == 2 && k == 0;
             for (const auto& [y0, y1] : c == 1 ? upper : sideRows) {
                 const glm::vec3 center{0.5f * (x0 + x1), 0.5f * (y0 + y1), 0.0f};
                 const glm::vec3 size{x1 - x0, y1 - y0, depth};
-                result.pieces.push_back(Piece(parent, fmt::format("Piece_{:02}", result.pieces.size()),
-                                              center, size, o.pieceLayer, o.rigid));
+                engine::GameObject* piece = Piece(parent, fmt::format("Piece_{:02}", result.pieces.size()),
+                                                  center, size, o.pieceLayer, o.rigid);
+                result.pieces.push_back(piece);
+                const bool beside = y1 <= o.H + 1e-4f;
+                const bool onTop = std::abs(y0 - o.H) < 1e-4f;
+                if (c == 1 && onTop) {
+                    strip(result.outlineTop, *piece, "Outline_Top", x0, x1, o.H, o.H + w);
+                } else if ((left || right) && beside) {
+                    strip(result.outlineSide, *piece, left ? "Outline_Left" : "Outline_Right",
+                          left ? -half - w : half, left ? -half : half + w, y0, y1);
+                } else if ((left || right) && onTop) {
+                    strip(result.outlineTop, *piece, "Outline_Top", left ? -half - w : half,
+                          left ? -half : half + w, o.H, o.H + w);
+                }
             }
         }
     }
@@ -76,12 +101,6 @@ WallBuilder::Result WallBuilder::Build(engine::GameObject& parent, const Options
                                          true));
         }
     }
-    // Strips on the runner's face of the wall, just outside the opening; no colliders.
-    engine::GameObject* outline = PartBuilder::Marker(parent, "Outline", {0.0f, 0.0f, -0.5f * depth - 0.01f});
-    const float w = kOutlineWidth;
-    PartBuilder::Visual(*outline, "Left", {-half - 0.5f * w, 0.5f * o.H, 0.0f}, {w, o.H, 0.02f});
-    PartBuilder::Visual(*outline, "Right", {half + 0.5f * w, 0.5f * o.H, 0.0f}, {w, o.H, 0.02f});
-    PartBuilder::Visual(*outline, "Top", {0.0f, o.H + 0.5f * w, 0.0f}, {o.W + 2.0f * w, w, 0.02f});
     return result;
 }
 

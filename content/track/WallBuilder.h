@@ -1,6 +1,7 @@
 // WallBuilder: a wall as a grid of box pieces around one centred opening of W x H whose bottom is the
 // road. Column and row edges fall on the opening's edges, so no piece ever reaches into it; the wall
-// also gets an "Outline" of thin strips round the opening (visual only) for reading it from afar.
+// also gets a white outline of thin strips round the opening (visual only) for reading it from afar,
+// each strip a child of the piece it lies on, so a piece knocked off takes its part of the outline.
 #pragma once
 
 #include <vector>
@@ -28,6 +29,10 @@ public:
     struct Result {
         std::vector<engine::GameObject*> pieces;  // structural pieces, column by column, bottom up
         std::vector<engine::GameObject*> dress;
+        // The outline's strips: "Outline_Top" along the top edge (the corners included), "Outline_Left"
+        // and "Outline_Right" along the sides, each on the runner's face of one bordering piece.
+        std::vector<engine::GameObject*> outlineTop;
+        std::vector<engine::GameObject*> outlineSide;
     };
 
     static constexpr float kMaxCell = 0.75f;

@@ -62,6 +62,12 @@ void WallTemplates::BuildWall(engine::GameObject& root, int kind) {
             ++i;
         }
     }
+    for (engine::GameObject* strip : wall.outlineTop) {
+        door->outline[static_cast<size_t>(HitEdge::Top)].emplace_back(strip);
+    }
+    for (engine::GameObject* strip : wall.outlineSide) {
+        door->outline[static_cast<size_t>(HitEdge::Side)].emplace_back(strip);
+    }
     for (size_t i = 0; i < std::size(kWallGold); ++i) {
         door->goldPoint.emplace_back(
             PartBuilder::Marker(root, "GoldPoint_" + std::to_string(i), kWallGold[i]));

@@ -32,6 +32,8 @@ void Door::Awake() {
     if (const Element* element = CsvUtils::GetElementByName(WithoutClone(name))) {
         expH = element->explosionPoint;
     }
+    // Taken while the pool makes the wall, so a knock in the run allocates nothing.
+    KeepRestDrag();
 }
 
 void Door::Update() {
@@ -52,8 +54,20 @@ void Door::Update() {
     }
 }
 
-void Door::Release(engine::Rigidbody& body, const glm::vec3& force) {
+void Door::KeepRestDrag() {
+    m_RestDrag.clear();
+    for (const auto& ref : rigidbodys) {
+        m_RestDrag.push_back(ref ? ref->drag : 0.0f);
+    }
+}
+
+void Door::Knock(size_t i, const glm::vec3& force) {
+    engine::Rigidbody& body = *rigidbodys[i];
+    if (m_RestDrag.size() != rigidbodys.size()) {
+        KeepRestDrag();  // a wall put together after its creation step
+    }
     body.SetKinematic(false);
+    body.drag = kKnockDrag;
     body.AddForce(force, engine::ForceMode::Force);
 }
 
@@ -78,10 +92,10 @@ void Door::StartBump(const glm::vec3& dir, engine::Rigidbody* rigidbody) {
     const glm::vec3 force = kBumpForce * dir;
     // The crest decoration is one group: touching any of it frees all of it, and nothing else.
     if (rigidbody->gameObject().layer() == HelpUtil::dressLayer) {
-        for (const auto& ref : rigidbodys) {
-            engine::Rigidbody* body = ref.Get();
+        for (size_t i = 0; i < rigidbodys.size(); ++i) {
+            engine::Rigidbody* body = rigidbodys[i].Get();
             if (IsHeld(body) && body->gameObject().layer() == HelpUtil::dressLayer) {
-                Release(*body, force);
+                Knock(i, force);
             }
         }
         return;
@@ -90,13 +104,11 @@ void Door::StartBump(const glm::vec3& dir, engine::Rigidbody* rigidbody) {
         if (rigidbodys[i].Get() != rigidbody) {
             continue;
         }
-        Release(*rigidbody, force);
+        Knock(i, force);
         const int partner = i < part.size() ? part[i] : -1;
-        if (partner >= 0 && static_cast<size_t>(partner) < rigidbodys.size()) {
-            engine::Rigidbody* other = rigidbodys[static_cast<size_t>(partner)].Get();
-            if (IsHeld(other)) {
-                Release(*other, force);
-            }
+        if (partner >= 0 && static_cast<size_t>(partner) < rigidbodys.size() &&
+            IsHeld(rigidbodys[static_cast<size_t>(partner)].Get())) {
+            Knock(static_cast<size_t>(partner), force);
         }
         return;
     }
@@ -134,5 +146,8 @@ void Door::ResetPos() {
         body->SetVelocity(glm::vec3(0.0f));
         body->SetAngularVelocity(glm::vec3(0.0f));
         body->SetKinematic(true);
+        if (i < m_RestDrag.size()) {
+            body->drag = m_RestDrag[i];
+        }
     }
 }

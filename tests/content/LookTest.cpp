@@ -3,6 +3,7 @@
 // apart by colour, and dressing adds and removes no collider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,7 @@ TEST_F(LookTest, WallsReadApartByKindWithAWhiteOutline) {
         SCOPED_TRACE(k);
         GameObject* wall = Make("Part/" + content::WallKind::Get(k).DoorName());
         int pieces = 0;
+        int strips = 0;
         for (size_t i = 0; i < wall->childCount(); ++i) {
             const GameObject* child = wall->GetChild(i);
             if (child->name().starts_with("Piece_") || child->name().starts_with("Dress_")) {
@@ -235,16 +237,23 @@ TEST_F(LookTest, WallsReadApartByKindWithAWhiteOutline) {
                 EXPECT_EQ(r->material(), look.doorMat[static_cast<size_t>(k)]);
                 EXPECT_FALSE(r->isStatic) << "pieces fly when the wall bursts";
                 ++pieces;
+                // The outline's strips ride on the pieces that border the opening.
+                for (size_t s = 0; s < child->childCount(); ++s) {
+                    const GameObject* strip = child->GetChild(s);
+                    if (!strip->name().starts_with("Outline_")) {
+                        continue;
+                    }
+                    const MeshRenderer* o = RendererOf(strip);
+                    ASSERT_NE(o, nullptr) << child->name();
+                    EXPECT_EQ(o->material(), look.outlineMat);
+                    EXPECT_FALSE(o->castShadows);
+                    EXPECT_FALSE(o->isStatic) << "a strip goes with its piece";
+                    ++strips;
+                }
             }
         }
         EXPECT_GT(pieces, 0);
-        const GameObject* outline = wall->FindChild("Outline");
-        ASSERT_NE(outline, nullptr);
-        for (size_t i = 0; i < outline->childCount(); ++i) {
-            const MeshRenderer* r = RendererOf(outline->GetChild(i));
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(r->material(), look.outlineMat);
-        }
+        EXPECT_GE(strips, 5) << "two sides and the top, in parts";
     }
     for (const auto& spec : content::BridgeTemplates::Specs()) {
         SCOPED_TRACE(spec.name);
@@ -255,6 +264,15 @@ TEST_F(LookTest, WallsReadApartByKindWithAWhiteOutline) {
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->material(), look.holeWallMat[static_cast<size_t>(spec.wallKind)]);
         EXPECT_TRUE(piece->isStatic);
+        // The hole wall's pieces draw merged; the white outline on them keeps renderers of its own.
+        std::vector<MeshRenderer*> renderers;
+        holeWall->GetComponentsInChildren<MeshRenderer>(renderers, true);
+        const auto strips = std::ranges::count_if(renderers, [&](const MeshRenderer* r) {
+            const GameObject* owner = r->gameObject().parent();
+            return owner != nullptr && owner->name().starts_with("Outline_") && r->enabled() &&
+                   r->material() == look.outlineMat;
+        });
+        EXPECT_GE(strips, 5);
         EXPECT_EQ(RendererOf(bridge->FindChild("Walkway"))->material(), look.walkwayMat);
         EXPECT_EQ(RendererOf(bridge->FindChild("DeckIn"))->material(), look.woodMat);
     }

@@ -3,6 +3,7 @@
 // layouts parse or are refused with a message naming the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "content/track/RoadTemplates.h"
 #include "content/track/SilhouetteBox.h"
 #include "content/track/SlopeTemplates.h"
+#include "content/track/WallBuilder.h"
 #include "content/track/WallKind.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -38,6 +40,69 @@ void ExpectInside(const engine::GameObject& root, const engine::Ref<engine::Game
                   const char* what) {
     ASSERT_TRUE(ref) << root.name() << " " << what << " is not set";
     EXPECT_TRUE(ref->IsChildOf(root)) << root.name() << " " << what << " is not part of the template";
+}
+
+// The outline round the opening: strips on the runner's face of the wall, each a child of the structural
+// piece it lies on (so it goes with that piece), without colliders, that together run along the two
+// sides from the road to the opening's top and along the top from corner to corner.
+void ExpectOutlineOnItsPieces(const Door& door, const content::WallKind& kind) {
+    const float w = content::WallBuilder::kOutlineWidth;
+    const float half = 0.5f * kind.W;
+    const glm::mat4 toWall = glm::inverse(door.transform().WorldMatrix());
+    struct Span {
+        float lo = 1e9f, hi = -1e9f, sum = 0.0f;
+        int count = 0;
+    };
+    Span left, right, top;
+    for (const HitEdge edge : {HitEdge::Top, HitEdge::Side}) {
+        SCOPED_TRACE(edge == HitEdge::Top ? "top" : "side");
+        ASSERT_FALSE(door.OutlineOf(edge).empty());
+        for (const auto& ref : door.OutlineOf(edge)) {
+            ASSERT_TRUE(ref);
+            const engine::GameObject& strip = *ref;
+            const engine::GameObject* piece = strip.parent();
+            ASSERT_NE(piece, nullptr);
+            EXPECT_TRUE(piece->name().starts_with("Piece_")) << piece->name();
+            EXPECT_EQ(piece->parent(), &door.gameObject());
+            EXPECT_TRUE(std::ranges::any_of(door.rigidbodys,
+                                            [&](const auto& body) { return &body->gameObject() == piece; }))
+                << strip.name() << " lies on one of the wall's pieces";
+            EXPECT_TRUE(test::BoxCollidersUnder(strip).empty());
+            const engine::GameObject* mesh = strip.FindChild("Mesh");
+            ASSERT_NE(mesh, nullptr);
+            const glm::vec3 size = mesh->transform().localScale;
+            const glm::vec3 at = glm::vec3(toWall * glm::vec4(strip.transform().position(), 1.0f));
+            EXPECT_NEAR(at.z + 0.5f * size.z, -0.5f * content::WallKind::kThickness, 0.011f)
+                << "on the runner's face";
+            if (edge == HitEdge::Top) {
+                EXPECT_EQ(strip.name(), "Outline_Top");
+                EXPECT_NEAR(at.y - 0.5f * size.y, kind.H, 1e-4f);
+                EXPECT_NEAR(size.y, w, 1e-4f);
+                top.lo = std::min(top.lo, at.x - 0.5f * size.x);
+                top.hi = std::max(top.hi, at.x + 0.5f * size.x);
+                top.sum += size.x;
+            } else {
+                Span& side = at.x < 0.0f ? left : right;
+                EXPECT_EQ(strip.name(), at.x < 0.0f ? "Outline_Left" : "Outline_Right");
+                EXPECT_NEAR(std::abs(at.x), half + 0.5f * w, 1e-4f);
+                EXPECT_NEAR(size.x, w, 1e-4f);
+                side.lo = std::min(side.lo, at.y - 0.5f * size.y);
+                side.hi = std::max(side.hi, at.y + 0.5f * size.y);
+                side.sum += size.y;
+                ++side.count;
+            }
+        }
+    }
+    // Edge to edge without gaps or overlaps.
+    for (const Span* side : {&left, &right}) {
+        EXPECT_GT(side->count, 0);
+        EXPECT_NEAR(side->lo, 0.0f, 1e-4f);
+        EXPECT_NEAR(side->hi, kind.H, 1e-4f);
+        EXPECT_NEAR(side->sum, kind.H, 1e-4f);
+    }
+    EXPECT_NEAR(top.lo, -half - w, 1e-4f);
+    EXPECT_NEAR(top.hi, half + w, 1e-4f);
+    EXPECT_NEAR(top.sum, kind.W + 2.0f * w, 1e-4f);
 }
 
 TEST_F(TrackContentTest, PoseBoxFollowsTheBoxTable) {
@@ -114,11 +179,7 @@ TEST_F(TrackContentTest, WallTemplatesCarryDoorWithHeldPiecesAndCoinSpots) {
             }
             // Every collider of the wall belongs to one of its pieces; the outline reads but never touches.
             EXPECT_EQ(test::BoxCollidersUnder(*wall).size(), door->rigidbodys.size());
-            const engine::GameObject* outline = wall->FindChild("Outline");
-            ASSERT_NE(outline, nullptr);
-            EXPECT_EQ(outline->childCount(), 3u);
-            EXPECT_TRUE(test::BoxCollidersUnder(*outline).empty());
-            EXPECT_NE(outline->FindDeep("Mesh"), nullptr);
+            ExpectOutlineOnItsPieces(*door, kind);
         }
         for (const std::string& path : {(e.resourceName == "Door2" ? "Fx_B/FX_" : "Fx/FX_") + e.resourceName,
                                         "Fx/FX_" + e.resourceName}) {

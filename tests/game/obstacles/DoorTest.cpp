@@ -150,11 +150,13 @@ TEST_F(DoorTest, BumpReleasesThePieceAndItsHeldPartnerOrTheWholeDressGroup) {
             const bool isPushed = std::find(pushed.begin(), pushed.end(), i) != pushed.end();
             const bool released = isPushed || (hit == Hit::PieceWithPartnerGone && i == partner);
             EXPECT_EQ(bodies[i]->isKinematic, !released) << i;
+            EXPECT_EQ(bodies[i]->drag, isPushed ? Door::kKnockDrag : 0.0f) << i << " a knocked piece drags";
             const float along = glm::dot(bodies[i]->velocity(), dir);
+            const float push = Door::kBumpForce * StepGain(*bodies[i]);
             if (isPushed) {
-                EXPECT_NEAR(along, 500.0f * StepGain(*bodies[i]), 0.1f * 500.0f * StepGain(*bodies[i])) << i;
+                EXPECT_NEAR(along, push, 0.1f * push) << i;
             } else {
-                EXPECT_LT(along, 1.0f) << i << " got no push";
+                EXPECT_LT(along, 0.5f * push) << i << " got no push";
             }
         }
         scene->Destroy(&door->gameObject());
@@ -174,7 +176,8 @@ TEST_F(DoorTest, BumpOnABodyOutsideTheWallPushesItAndTurnsItsGravityOn) {
     door->StartBump({1, 0, 0}, nullptr);  // nothing to push: no harm
     scene->Tick(engine::Time::fixedDeltaTime);
     EXPECT_TRUE(body->useGravity);
-    EXPECT_NEAR(body->velocity().x, 500.0f * StepGain(*body), 0.5f);
+    EXPECT_NEAR(body->velocity().x, Door::kBumpForce * StepGain(*body),
+                0.02f * Door::kBumpForce * StepGain(*body));
     for (Rigidbody* piece : Bodies(*door)) {
         EXPECT_TRUE(piece->isKinematic);
     }
@@ -227,6 +230,28 @@ TEST_F(DoorTest, ResetPosAfterABurstHoldsEveryPieceAtRestAndStopsTheCountdown) {
         const Rigidbody& body = *door->rigidbodys[i];
         EXPECT_TRUE(body.isKinematic);
         EXPECT_EQ(body.velocity(), glm::vec3(0.0f));
+        EXPECT_NEAR(glm::distance(body.transform().localPosition, door->pos[i]), 0.0f, 1e-5f) << i;
+    }
+}
+
+TEST_F(DoorTest, ResetPosAfterAKnockGivesTheKnockedPiecesTheirDragBack) {
+    Door* door = RealWall(1);
+    Tick();
+    size_t paired = 0;
+    while (door->part[paired] < 0) {
+        ++paired;
+    }
+    const size_t partner = static_cast<size_t>(door->part[paired]);
+    door->StartBump({0, 0, 1}, door->rigidbodys[paired].Get());
+    Tick(30);
+    EXPECT_EQ(door->rigidbodys[paired]->drag, Door::kKnockDrag);
+    EXPECT_EQ(door->rigidbodys[partner]->drag, Door::kKnockDrag);
+    door->ResetPos();
+    Tick();
+    for (size_t i = 0; i < door->rigidbodys.size(); ++i) {
+        const Rigidbody& body = *door->rigidbodys[i];
+        EXPECT_TRUE(body.isKinematic) << i;
+        EXPECT_EQ(body.drag, 0.0f) << i << " as the template made it";
         EXPECT_NEAR(glm::distance(body.transform().localPosition, door->pos[i]), 0.0f, 1e-5f) << i;
     }
 }

@@ -13,6 +13,7 @@
 #include "apps/contour/FrameStats.h"
 #include "apps/contour/TrimSchedule.h"
 #include "engine/app/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -167,7 +168,7 @@ int RunGame(const GameOptions& options) {
         if (devHost && devHost->callbackTarget() == nullptr) {
             devHost->SetCallbackTarget(&game.scene());
         }
-        auto beforeTick = [&](int64_t frame) {
+        auto feedInput = [&](int64_t frame) {
             if (stats && frame > 0) {
                 stats->AfterFrame(game.scene(), game.renderer());
             }
@@ -213,6 +214,13 @@ int RunGame(const GameOptions& options) {
                 return;
             }
             bot->BeforeFrame();
+        };
+        auto beforeTick = [&](int64_t frame) {
+            feedInput(frame);
+            // A phone's full-screen video takes the back key; the game never sees it.
+            if (devHost && devHost->playing() != engine::DevAdKind::None) {
+                engine::Input::UseBackKey();
+            }
         };
         try {
             app->Run(game.scene(), beforeTick);

@@ -223,13 +223,15 @@ int RunGame(const GameOptions& options) {
             }
         };
         try {
-            app->Run(game.scene(), beforeTick);
-            // The monkey answers the exit dialog too: the quit is refused and the session goes on.
-            while (monkey && !monkey->done() && engine::Lifecycle::quitRequested()) {
-                engine::Lifecycle::Reset();
+            // The monkey answers the exit dialog too: the quit is refused before the game hears of it,
+            // and the session goes on.
+            app->Run(game.scene(), beforeTick, [&] {
+                if (!monkey || monkey->done()) {
+                    return false;
+                }
                 monkey->QuitRefused();
-                app->Run(game.scene(), beforeTick);
-            }
+                return true;
+            });
         } catch (const TableError& e) {
             std::fprintf(stderr, "contour: damaged game data: %s\n", e.what());
             status = 2;

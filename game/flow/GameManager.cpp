@@ -337,6 +337,10 @@ void GameManager::ChangeShaderToSnow(bool isSnow) {
         if (roadMatNew) {
             roadMatNew->SetShader("Mobile/Diffuse");
             roadMatNew->SetMainTexture(textureSunny);
+            // The original's mobile diffuse shader has no main colour, so the snow look's grey left
+            // nothing behind there; this one multiplies by it, and the start and finish squares of the
+            // level after a snow level were drawn dark.
+            roadMatNew->SetColor(glm::vec4(1.0f));
         }
     }
 }

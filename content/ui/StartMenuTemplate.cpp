@@ -96,14 +96,14 @@ std::vector<uint8_t> Painted(int w, int h, const Paint& paint) {
 }
 
 // A coloured picture added to the atlas.
-void AddPainted(engine::UIAtlas& atlas, std::string_view name, int w, int h, const Paint& paint) {
+void AddMenuPicture(engine::UIAtlas& atlas, std::string_view name, int w, int h, const Paint& paint) {
     atlas.AddPixels(name, w, h, Painted(w, h, paint));
 }
 
 // A white shape (tinted by its widget) from an inside test.
 void AddMask(engine::UIAtlas& atlas, std::string_view name, int size, const Inside& inside) {
-    AddPainted(atlas, name, size, size,
-               [&inside](float x, float y) { return inside(x, y) ? glm::vec4(1.0f) : glm::vec4(0.0f); });
+    AddMenuPicture(atlas, name, size, size,
+                   [&inside](float x, float y) { return inside(x, y) ? glm::vec4(1.0f) : glm::vec4(0.0f); });
 }
 
 float Dist(float x, float y, float cx, float cy) {
@@ -224,7 +224,7 @@ bool HandShape(float x, float y) {
 
 void AddHandSprite(engine::UIAtlas& atlas) {
     constexpr glm::vec4 kOutline{0.16f, 0.16f, 0.24f, 1.0f};
-    AddPainted(atlas, "StartMenu_hand", 112, 140, [](float x, float y) {
+    AddMenuPicture(atlas, "StartMenu_hand", 112, 140, [](float x, float y) {
         if (!HandShape(x, y)) {
             return glm::vec4(0.0f);
         }
@@ -243,7 +243,7 @@ void AddHandSprite(engine::UIAtlas& atlas) {
 }
 
 void AddCoinSprite(engine::UIAtlas& atlas) {
-    AddPainted(atlas, "StartMenu_coin", 96, 96, [](float x, float y) {
+    AddMenuPicture(atlas, "StartMenu_coin", 96, 96, [](float x, float y) {
         const float d = Dist(x, y, 48.0f, 48.0f);
         if (d > 45.0f) {
             return glm::vec4(0.0f);

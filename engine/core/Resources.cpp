@@ -151,8 +151,10 @@ std::string Resources::Location(std::string_view path) {
     for (const TextMount& m : Registry().mounts) {
         if (path.starts_with(m.prefix)) {
             std::string rest(path.substr(m.prefix.size()));
-            // Asset names are plain relative names; nothing may climb out of the mount.
-            if (rest.empty() || rest.find("..") != std::string::npos || rest.front() == '/') {
+            // Asset names are plain relative names; nothing may climb out of the mount, and a NUL would
+            // end the name early when the file is opened (naming another file).
+            if (rest.empty() || rest.find("..") != std::string::npos || rest.front() == '/' ||
+                rest.find('\0') != std::string::npos) {
                 return {};
             }
             return (m.directory / (rest + m.extension)).string();

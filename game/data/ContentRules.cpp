@@ -301,8 +301,8 @@ void ContentRules::Check(const Csv& tables) {
         tables, "Gift", tables.KeysOfGift(), [&](int id) { return tables.GetGift(id)->unlockRole; },
         [&](int id) -> const void* { return tables.GetGift(id); });
     rules::CheckGlobal(tables);
+    rules::CheckParagraph(tables);  // before the levels that refer to its ids
     rules::CheckLevel(tables);
-    rules::CheckParagraph(tables);
     rules::CheckProbability(tables);
     rules::CheckRole(tables);
     rules::CheckSlope(tables);

@@ -288,10 +288,47 @@ void CheckSlope(const Csv& tables) {
     }
 }
 
+// Every table's record count first: an empty table is the cause to report, not the references into it
+// that the others then break.
+void CheckCounts(const Csv& tables) {
+    using R = ContentRules;
+    CheckCount(
+        tables, "Box", tables.KeysOfBox(), [&](int id) { return tables.GetBox(id); }, true, R::kMaxRecords,
+        "the runner's pose needs the boxes 1 to 11");
+    CheckCount(
+        tables, "Card", tables.KeysOfCard(), [&](int id) { return tables.GetCard(id); }, false,
+        R::kMaxRecords, "");
+    CheckCount(
+        tables, "Element", tables.KeysOfElement(), [&](int id) { return tables.GetElement(id); }, true,
+        R::kMaxRecords, "the walls, roads, bridges and corners of every level are Elements");
+    CheckCount(
+        tables, "Gift", tables.KeysOfGift(), [&](int id) { return tables.GetGift(id); }, false,
+        R::kMaxRecords, "");
+    CheckCount(
+        tables, "Global", tables.KeysOfGlobal(), [&](Csv::GlobalKey key) { return tables.GetGlobal(key); },
+        true, R::kMaxRecords, "the first record holds the speeds, prices and rewards");
+    CheckCount(
+        tables, "Level", tables.KeysOfLevel(), [&](int id) { return tables.GetLevel(id); }, true,
+        R::kMaxRecords, "levels 1, 2, 3, 5 and 6 and the coin levels 101 to 105 are designed");
+    CheckCount(
+        tables, "Paragraph", tables.KeysOfParagraph(), [&](int id) { return tables.GetParagraph(id); }, true,
+        R::kMaxRecords, "the designed levels are made of Paragraphs");
+    CheckCount(
+        tables, "Probability", tables.KeysOfProbability(), [&](int id) { return tables.GetProbability(id); },
+        true, R::kMaxRecords, "composed levels draw their walls and bridges by these weights");
+    CheckCount(
+        tables, "Role", tables.KeysOfRole(), [&](int id) { return tables.GetRole(id); }, true, R::kMaxRoles,
+        "role 1 is the runner of a first launch");
+    CheckCount(
+        tables, "Slope", tables.KeysOfSlope(), [&](int id) { return tables.GetSlope(id); }, false,
+        R::kMaxRecords, "");
+}
+
 }  // namespace rules
 }  // namespace
 
 void ContentRules::Check(const Csv& tables) {
+    rules::CheckCounts(tables);
     rules::CheckBox(tables);
     rules::CheckCardOrGift(
         tables, "Card", tables.KeysOfCard(), [&](int id) { return tables.GetCard(id)->unlockRole; },

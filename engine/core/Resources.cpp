@@ -75,6 +75,10 @@ bool ReadAssetFile(const std::string& file, Bytes& out, std::string* error) {
     const size_t limit = Resources::MaxAssetBytes();
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (rw == nullptr) {
+        std::error_code ec;
+        if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) {
+            return fail(fmt::format("there is no file {}", file));
+        }
         return fail(fmt::format("cannot open {}: {}", file, SDL_GetError()));
     }
     const Sint64 size = SDL_RWsize(rw);

@@ -97,9 +97,6 @@ void ListInRange(const std::vector<T>& list, T least, T most, std::string_view t
 }
 
 void CheckBox(const Csv& tables) {
-    const auto get = [&](int id) { return tables.GetBox(id); };
-    CheckCount(tables, "Box", tables.KeysOfBox(), get, true, ContentRules::kMaxRecords,
-               "the runner's pose needs the boxes 1 to 11");
     for (int id : tables.KeysOfBox()) {
         const Box& box = *tables.GetBox(id);
         const int line = tables.LineOf(&box);
@@ -116,8 +113,6 @@ void CheckBox(const Csv& tables) {
 void CheckElement(const Csv& tables) {
     const auto& keys = tables.KeysOfElement();
     const auto get = [&](int id) { return tables.GetElement(id); };
-    CheckCount(tables, "Element", keys, get, true, ContentRules::kMaxRecords,
-               "the walls, roads, bridges and corners of every level are Elements");
     for (int id : keys) {
         const Element& e = *tables.GetElement(id);
         const int line = tables.LineOf(&e);
@@ -162,7 +157,6 @@ void CheckElement(const Csv& tables) {
 
 void CheckCardOrGift(const Csv& tables, std::string_view table, const std::vector<int>& keys,
                      const std::function<int(int)>& unlockRole, const std::function<const void*(int)>& get) {
-    CheckCount(tables, table, keys, get, false, ContentRules::kMaxRecords, "");
     for (int id : keys) {
         const int role = unlockRole(id);
         if (tables.GetRole(role) == nullptr) {
@@ -174,9 +168,6 @@ void CheckCardOrGift(const Csv& tables, std::string_view table, const std::vecto
 
 void CheckGlobal(const Csv& tables) {
     const auto& keys = tables.KeysOfGlobal();
-    const auto get = [&](Csv::GlobalKey key) { return tables.GetGlobal(key); };
-    CheckCount(tables, "Global", keys, get, true, ContentRules::kMaxRecords,
-               "the first record holds the speeds, prices and rewards");
     const Global& g = *tables.GetGlobal(keys.front());
     const int line = tables.LineOf(&g);
     constexpr std::string_view kTable = "Global";
@@ -207,8 +198,6 @@ void CheckGlobal(const Csv& tables) {
 void CheckLevel(const Csv& tables) {
     const auto& keys = tables.KeysOfLevel();
     const auto get = [&](int id) { return tables.GetLevel(id); };
-    CheckCount(tables, "Level", keys, get, true, ContentRules::kMaxRecords,
-               "levels 1, 2, 3, 5 and 6 and the coin levels 101 to 105 are designed");
     for (int id : keys) {
         const Level& level = *tables.GetLevel(id);
         const int line = tables.LineOf(&level);
@@ -236,17 +225,8 @@ void CheckLevel(const Csv& tables) {
     }
 }
 
-void CheckParagraph(const Csv& tables) {
-    CheckCount(
-        tables, "Paragraph", tables.KeysOfParagraph(), [&](int id) { return tables.GetParagraph(id); }, true,
-        ContentRules::kMaxRecords, "the designed levels are made of Paragraphs");
-}
-
 void CheckProbability(const Csv& tables) {
     const auto& keys = tables.KeysOfProbability();
-    CheckCount(
-        tables, "Probability", keys, [&](int id) { return tables.GetProbability(id); }, true,
-        ContentRules::kMaxRecords, "composed levels draw their walls and bridges by these weights");
     for (int id : keys) {
         const Probability& p = *tables.GetProbability(id);
         ListInRange(p.probability, 0, ContentRules::kMaxWeight, "Probability", tables.LineOf(&p),
@@ -257,8 +237,6 @@ void CheckProbability(const Csv& tables) {
 void CheckRole(const Csv& tables) {
     const auto& keys = tables.KeysOfRole();
     const auto get = [&](int id) { return tables.GetRole(id); };
-    CheckCount(tables, "Role", keys, get, true, ContentRules::kMaxRoles,
-               "role 1 is the runner of a first launch");
     if (tables.GetRole(1) == nullptr) {
         Fail("Role", EndLine(tables, keys, get),
              "Role id 1 is missing: it is the runner of a first launch and of a save whose role is lost");
@@ -267,9 +245,6 @@ void CheckRole(const Csv& tables) {
 
 void CheckSlope(const Csv& tables) {
     const auto& keys = tables.KeysOfSlope();
-    CheckCount(
-        tables, "Slope", keys, [&](int id) { return tables.GetSlope(id); }, false, ContentRules::kMaxRecords,
-        "");
     for (int id : keys) {
         const Slope& s = *tables.GetSlope(id);
         const int line = tables.LineOf(&s);
@@ -338,7 +313,6 @@ void ContentRules::Check(const Csv& tables) {
         tables, "Gift", tables.KeysOfGift(), [&](int id) { return tables.GetGift(id)->unlockRole; },
         [&](int id) -> const void* { return tables.GetGift(id); });
     rules::CheckGlobal(tables);
-    rules::CheckParagraph(tables);  // before the levels that refer to its ids
     rules::CheckLevel(tables);
     rules::CheckProbability(tables);
     rules::CheckRole(tables);

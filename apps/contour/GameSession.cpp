@@ -180,6 +180,9 @@ int RunGame(const GameOptions& options) {
                 }
             }
             if (script) {
+                for (const std::string& why : app->TakeFailedScreenshots()) {
+                    script->ScreenshotFailed(why);
+                }
                 if (script->done()) {
                     app->Quit();
                     return;
@@ -235,6 +238,11 @@ int RunGame(const GameOptions& options) {
         } catch (const TableError& e) {
             std::fprintf(stderr, "contour: damaged game data: %s\n", e.what());
             status = 2;
+        }
+        if (script) {
+            for (const std::string& why : app->TakeFailedScreenshots()) {
+                script->ScreenshotFailed(why);
+            }
         }
         if (stats) {
             stats->Finish();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/ControllerInput.h"
 #include "engine/app/FocusTracker.h"
@@ -60,6 +61,8 @@ public:
     // Draws the coming frame (also headless) and writes it as PNG to `path`; false when there is no GL
     // surface to draw on. One request per frame: a second replaces the first.
     bool RequestScreenshot(std::string path);
+    // Why each requested shot written since the last call could not be written (none: all were).
+    std::vector<std::string> TakeFailedScreenshots();
     bool HasGl() const { return m_GlContext != nullptr; }
     // Borderless full screen on or off; the frame follows the window's new size.
     void ToggleFullscreen();
@@ -75,7 +78,7 @@ private:
     void HandleEvent(const ::SDL_Event& event, Scene& scene);
     void HandleKey(const ::SDL_Event& event);
     bool WriteScreenshot();
-    bool WritePng(const std::string& path);
+    bool WritePng(const std::string& path, std::string* why = nullptr);
 
     ApplicationDef m_Def;
     SDL_Window* m_Window = nullptr;
@@ -90,6 +93,7 @@ private:
     ControllerInput m_Controllers;
     double m_NextShotAt = 0.0;
     std::string m_RequestedShot;  // a named shot for the coming frame, or empty
+    std::vector<std::string> m_FailedShots;
     int m_Shots = 0;
     FocusTracker m_Focus;
 };

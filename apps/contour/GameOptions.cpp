@@ -3,7 +3,38 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
+
+#include <fmt/format.h>
+
+namespace {
+
+// A number option's check, with a message that says what the option takes in words a player reads
+// (CLI11's own ranges print their bounds with every digit of a double).
+template <class T>
+CLI::Validator Within(T least, T most, std::string what) {
+    return CLI::Validator(
+        [least, most, what](const std::string& text) -> std::string {
+            T value{};
+            if (!CLI::detail::lexical_cast(text, value)) {
+                return fmt::format("'{}' is not a number; it takes {}", text, what);
+            }
+            if constexpr (std::is_floating_point_v<T>) {
+                if (!std::isfinite(value)) {
+                    return fmt::format("'{}' is not a finite number; it takes {}", text, what);
+                }
+            }
+            if (value < least || value > most) {
+                return fmt::format("{} is out of range; it takes {}", text, what);
+            }
+            return {};
+        },
+        what);
+}
+
+}  // namespace
 
 void AddGameOptions(CLI::App& cli, GameOptions& options) {
     cli.add_option("--data-dir", options.dataDir, "Folder of the save (default: the user's data folder)");
@@ -20,10 +51,16 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
            "Seed of the game's random generator")
         ->type_name("N");
     cli.add_option("--fixed-dt", options.fixedDt, "Seconds per frame instead of real time")
-        ->check(CLI::Range(0.0001f, 0.25f))
+        ->check(Within(0.0001f, 0.25f, "seconds from 0.0001 to 0.25"))
         ->type_name("S");
-    cli.add_option("--frames", options.frames, "Run this many frames, then exit")
-        ->check(CLI::NonNegativeNumber)
+    cli.add_option_function<int64_t>(
+           "--frames",
+           [&options](const int64_t& frames) {
+               options.frames = frames;
+               options.framesGiven = true;
+           },
+           "Run this many frames, then exit (0: none, exit at once)")
+        ->check(Within<int64_t>(0, int64_t{1} << 40, "a whole number of frames from 0 to 2^40"))
         ->type_name("N");
     cli.add_option("--quality", options.quality, "Force a quality tier instead of detecting the device's")
         ->check(CLI::IsMember({"Worst", "Low", "Medium", "High"}));
@@ -37,22 +74,28 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
             return ParseSize(text, w, h) ? std::string() : std::string("expected WxH, e.g. 450x800");
         })
         ->type_name("WxH");
-    cli.add_option("--screenshot-dir", options.screenshotDir, "Write numbered PNG frames into this folder");
-    cli.add_option("--screenshot-every", options.screenshotEvery, "Seconds of game time between screenshots")
-        ->check(CLI::PositiveNumber)
-        ->type_name("S");
-    cli.add_option("--autoplay", options.autoplay,
-                   "A bot plays through the touch input: perfect steers through every opening, idle never "
-                   "drags, random drags at random")
-        ->check(CLI::IsMember({"perfect", "idle", "random"}))
-        ->expected(0, 1)
-        ->default_str("perfect")
-        ->type_name("perfect|idle|random");
-    cli.add_option("--script", options.script,
-                   "Play a scenario file of steps against the game, then exit: 0 when every expect held, 1 "
-                   "otherwise")
-        ->check(CLI::ExistingFile)
-        ->type_name("FILE");
+    CLI::Option* screenshotDir = cli.add_option("--screenshot-dir", options.screenshotDir,
+                                                "Write numbered PNG frames into this folder");
+    CLI::Option* screenshotEvery = cli.add_option("--screenshot-every", options.screenshotEvery,
+                                                  "Seconds of game time between screenshots")
+                                       ->check(Within(0.001f, 3600.0f, "seconds from 0.001 to 3600"))
+                                       ->type_name("S");
+    CLI::Option* autoplay =
+        cli.add_option(
+               "--autoplay", options.autoplay,
+               "A bot plays through the touch input: perfect steers through every opening, idle never "
+               "drags, random drags at random")
+            ->check(CLI::IsMember({"perfect", "idle", "random"}))
+            ->expected(0, 1)
+            ->default_str("perfect")
+            ->type_name("perfect|idle|random");
+    CLI::Option* script =
+        cli.add_option(
+               "--script", options.script,
+               "Play a scenario file of steps against the game, then exit: 0 when every expect held, 1 "
+               "otherwise")
+            ->check(CLI::ExistingFile)
+            ->type_name("FILE");
     cli.add_option("--host", options.host,
                    "The host activity: none (no ads, analytics or vibration) or dev (test ads on a timer, "
                    "analytics to analytics.jsonl in the data folder; see docs/dev-host.md)")
@@ -68,16 +111,25 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
         ->type_name("FILE");
     cli.add_flag("--fps-probe", options.fpsProbe,
                  "Show the frame rate and the device's memory over the game");
-    cli.add_option("--monkey", options.monkey,
-                   "Feed N random taps, drags, back keys, waits and leaves of the app into every screen, "
-                   "checking the game's "
-                   "invariants after every frame; prints one JSON line and exits 0, or 1 at the first broken "
-                   "invariant (use --headless and a --data-dir to throw away)")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    cli.add_option("--levels", options.levels, "With --autoplay: play this many levels in a row, then exit")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
+    CLI::Option* monkey =
+        cli.add_option(
+               "--monkey", options.monkey,
+               "Feed N random taps, drags, back keys, waits and leaves of the app into every screen, "
+               "checking the game's "
+               "invariants after every frame; prints one JSON line and exits 0, or 1 at the first broken "
+               "invariant (use --headless and a --data-dir to throw away)")
+            ->check(Within<int64_t>(1, int64_t{1} << 40, "a whole number of events from 1 to 2^40"))
+            ->type_name("N");
+    CLI::Option* levels = cli.add_option("--levels", options.levels,
+                                         "With --autoplay: play this many levels in a row, then exit")
+                              ->check(Within(1, 1000000, "a whole number of levels from 1 to 1000000"))
+                              ->type_name("N");
+    // Options that do nothing together are refused rather than ignored: only a bot plays levels, and
+    // a scenario, a bot and the monkey each drive the input alone.
+    levels->needs(autoplay);
+    script->excludes(autoplay)->excludes(monkey);
+    monkey->excludes(autoplay);
+    screenshotEvery->needs(screenshotDir);
 }
 
 bool ParseSize(const std::string& text, int& width, int& height) {

@@ -15,7 +15,8 @@ struct GameOptions {
     uint32_t seed = 0;
     bool seedGiven = false;
     float fixedDt = 0.0f;
-    int64_t frames = 0;
+    bool framesGiven = false;
+    int64_t frames = 0;  // with framesGiven: run this many frames (0: none); else until the end
     std::string quality;
     bool fullscreen = false;
     bool mute = false;

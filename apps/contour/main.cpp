@@ -20,9 +20,11 @@ int main(int argc, char** argv) {
     AddGameOptions(cli, options);
 
     ProgressOptions progress;
-    CLI::App* progressCommand = cli.add_subcommand("progress", "Print the saved progress as one JSON object");
-    progressCommand->add_option("--data-dir", progress.dataDir,
-                                "Folder of the save (default: the user's data folder)");
+    CLI::App* progressCommand = cli.add_subcommand(
+        "progress", "Print the saved progress as one JSON object (--data-dir before or after it: the same)");
+    // The game's own options reach the game after the subcommand too, so `--data-dir X progress` and
+    // `progress --data-dir X` name the same save.
+    progressCommand->fallthrough();
     progressCommand->add_option("--set", progress.assignments,
                                 "Write an int value first, KEY=VALUE (repeatable; keys the game uses only)");
 
@@ -32,7 +34,20 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     }
     if (progressCommand->parsed()) {
+        // Only the save's folder means anything to the progress command; the rest would be ignored.
+        for (const CLI::Option* option : cli.get_options()) {
+            if (option->count() > 0 && option->get_name() != "--data-dir") {
+                std::fprintf(stderr,
+                             "contour progress: %s does nothing here (it takes --data-dir and --set)\n",
+                             option->get_name().c_str());
+                return 2;
+            }
+        }
+        progress.dataDir = options.dataDir;
         return RunProgressCommand(progress);
+    }
+    if (options.framesGiven && options.frames == 0) {
+        return 0;  // no frame to run: nothing is opened, read or written
     }
     return RunGame(options);
 }

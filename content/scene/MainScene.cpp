@@ -3,6 +3,7 @@
 #include "content/scene/FakeStage.h"
 
 #include "content/fx/FxContent.h"
+#include "content/look/LightShaft.h"
 #include "content/look/SceneLook.h"
 #include "engine/render/Light.h"
 
@@ -25,6 +26,7 @@
 #include "game/flow/StatusManager.h"
 #include "game/obstacles/FxManager.h"
 #include "game/platform/Platform.h"
+#include "game/platform/QualityManager.h"
 #include "game/runner/AnimationPos.h"
 #include "game/track/CacheManager.h"
 #include "game/track/WorldGenerator.h"
@@ -47,6 +49,9 @@ void BuildGameManager(engine::GameObject& root) {
     engine::GameObject* lightRoot = root.CreateChild("LightRoot");
     engine::GameObject* lightDir = lightRoot->CreateChild("LightDir");
     lightDir->transform().SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
+    // The marker sits up the light, where the light shaft comes from; it swings with the light root.
+    lightDir->transform().localPosition =
+        lightDir->transform().localRotation * glm::vec3(0.0f, 0.0f, -LightShaft::kLightDistance);
     // The sun: warm, from behind the runner's right shoulder, so walls show their faces.
     auto* sun = lightDir->AddComponent<engine::Light>();
     sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
@@ -67,6 +72,10 @@ void BuildGameManager(engine::GameObject& root) {
     manager->m_light = sun;
     // The shared materials the theme recolours; every track renderer uses these very objects.
     SceneLook::Get().ApplyTo(*manager);
+    // A beam of sunlight on the start line, on the tiers that afford it.
+    if (QualityManager::isShowLightShaft()) {
+        LightShaft::Place(root);
+    }
 }
 
 // Camera anchors. The rig stays at the world origin, so the world positions of the runner-relative

@@ -26,7 +26,7 @@ using engine::GameObject;
 using engine::UIPivot;
 using engine::UISpriteType;
 
-constexpr glm::vec4 kBackdrop{0.22f, 0.36f, 0.58f, 1.0f};
+constexpr glm::vec4 kShopBackdrop{0.22f, 0.36f, 0.58f, 1.0f};
 constexpr glm::vec4 kCell{0.96f, 0.94f, 0.90f, 1.0f};
 constexpr glm::vec4 kLockedCell{0.62f, 0.64f, 0.70f, 1.0f};
 constexpr glm::vec4 kGray{0.58f, 0.60f, 0.64f, 1.0f};
@@ -243,7 +243,7 @@ void BuildShopMenu(engine::GameObject& root) {
     engine::GameObject* content = BuildMenuFrame<ShopMenu>(root, &shop);
     // The shop covers the run's view and takes the touches meant for the free screen below.
     GameObject* bg = content->CreateChild("bg");
-    Sprite(*bg, "white", 720, 1280, kBackdrop, 0, UISpriteType::Simple);
+    Sprite(*bg, "white", 720, 1280, kShopBackdrop, 0, UISpriteType::Simple);
     bg->AddComponent<UIContainer>();
     bg->AddComponent<engine::UIBoxCollider>();
     BuildTopBar(*content, shop);

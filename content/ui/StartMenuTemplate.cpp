@@ -13,10 +13,13 @@
 #include "content/ui/UiScreens.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Material.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "game/flow/MyLight.h"
+#include "game/platform/QualityManager.h"
 #include "game/ui/helpers/UIContainer.h"
 #include "game/ui/screens/HandItem.h"
 #include "game/ui/screens/StartMenu.h"
@@ -93,14 +96,14 @@ std::vector<uint8_t> Painted(int w, int h, const Paint& paint) {
 }
 
 // A coloured picture added to the atlas.
-void AddPainted(engine::UIAtlas& atlas, std::string_view name, int w, int h, const Paint& paint) {
+void AddMenuPicture(engine::UIAtlas& atlas, std::string_view name, int w, int h, const Paint& paint) {
     atlas.AddPixels(name, w, h, Painted(w, h, paint));
 }
 
 // A white shape (tinted by its widget) from an inside test.
 void AddMask(engine::UIAtlas& atlas, std::string_view name, int size, const Inside& inside) {
-    AddPainted(atlas, name, size, size,
-               [&inside](float x, float y) { return inside(x, y) ? glm::vec4(1.0f) : glm::vec4(0.0f); });
+    AddMenuPicture(atlas, name, size, size,
+                   [&inside](float x, float y) { return inside(x, y) ? glm::vec4(1.0f) : glm::vec4(0.0f); });
 }
 
 float Dist(float x, float y, float cx, float cy) {
@@ -221,7 +224,7 @@ bool HandShape(float x, float y) {
 
 void AddHandSprite(engine::UIAtlas& atlas) {
     constexpr glm::vec4 kOutline{0.16f, 0.16f, 0.24f, 1.0f};
-    AddPainted(atlas, "StartMenu_hand", 112, 140, [](float x, float y) {
+    AddMenuPicture(atlas, "StartMenu_hand", 112, 140, [](float x, float y) {
         if (!HandShape(x, y)) {
             return glm::vec4(0.0f);
         }
@@ -240,7 +243,7 @@ void AddHandSprite(engine::UIAtlas& atlas) {
 }
 
 void AddCoinSprite(engine::UIAtlas& atlas) {
-    AddPainted(atlas, "StartMenu_coin", 96, 96, [](float x, float y) {
+    AddMenuPicture(atlas, "StartMenu_coin", 96, 96, [](float x, float y) {
         const float d = Dist(x, y, 48.0f, 48.0f);
         if (d > 45.0f) {
             return glm::vec4(0.0f);
@@ -391,12 +394,27 @@ void BuildMoney(GameObject& content, StartMenu* menu, glm::vec3 at) {
     menu->labelMoney = label;
 }
 
+// A shine sweeping over a logo's ribbon (MyLight), on the tiers that show effects: the ribbon draws with
+// a shine material of its own, whose sweep the component moves each time the ribbon is drawn.
+void AddShine(engine::UISprite& ribbon) {
+    if (!QualityManager::isShowFx()) {
+        return;
+    }
+    auto shine = engine::Material::Create("Custom/Shine");
+    shine->name = "logoShine";
+    shine->SetColor("_ShineColor", {1.0f, 0.98f, 0.9f, 0.7f});
+    shine->SetFloat("_ShineWidth", 0.12f);
+    shine->SetFloat("_ShineSlope", 0.35f);
+    ribbon.material = std::move(shine);
+    ribbon.gameObject().AddComponent<MyLight>();
+}
+
 void BuildLogos(GameObject& content, StartMenu* menu, glm::vec3 at) {
     // A normal level: the game's name on a warm ribbon.
     GameObject* logo0 = Place(content, "logo0", at);
     Sprite(*Place(*logo0, "shadow", glm::vec3(0.0f, -10.0f, 0.0f)), "rounded", 620, 150,
            glm::vec4(0.62f, 0.30f, 0.05f, 1.0f), 1);
-    Sprite(*logo0, "rounded", 620, 150, colour::kOrange, 2);
+    AddShine(*Sprite(*logo0, "rounded", 620, 150, colour::kOrange, 2));
     Label(*Place(*logo0, "title", glm::vec3(0.0f, 4.0f, 0.0f)), "CONTOUR RUN", 78, 580, 100, colour::kWhite,
           3, true);
     menu->logo0 = logo0;
@@ -405,7 +423,7 @@ void BuildLogos(GameObject& content, StartMenu* menu, glm::vec3 at) {
     GameObject* logo1 = Place(content, "logo1", at);
     Sprite(*Place(*logo1, "shadow", glm::vec3(0.0f, -10.0f, 0.0f)), "rounded", 620, 150,
            glm::vec4(0.08f, 0.16f, 0.38f, 1.0f), 1);
-    Sprite(*logo1, "rounded", 620, 150, glm::vec4(0.18f, 0.36f, 0.70f, 1.0f), 2);
+    AddShine(*Sprite(*logo1, "rounded", 620, 150, glm::vec4(0.18f, 0.36f, 0.70f, 1.0f), 2));
     Label(*Place(*logo1, "title", glm::vec3(0.0f, 4.0f, 0.0f)), "COIN RUSH", 72, 400, 100, colour::kGold, 3,
           true);
     for (float side : {-1.0f, 1.0f}) {

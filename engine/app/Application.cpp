@@ -339,20 +339,30 @@ void Application::HandleKey(const SDL_Event& event) {
     }
 }
 
-bool Application::WritePng(const std::string& path) {
+bool Application::WritePng(const std::string& path, std::string* why) {
     std::vector<uint8_t> rgb;
     int w = 0;
     int h = 0;
     if (!Screen::Capture(rgb, w, h)) {
         Log::Warning("screenshot: nothing to read back");
+        if (why != nullptr) {
+            *why = "nothing to read back";
+        }
         return false;
     }
     std::string error;
     if (!ImageFile::WritePng(path, w, h, rgb, &error)) {
         Log::Error("screenshot: {}", error);
+        if (why != nullptr) {
+            *why = error;
+        }
         return false;
     }
     return true;
+}
+
+std::vector<std::string> Application::TakeFailedScreenshots() {
+    return std::exchange(m_FailedShots, {});
 }
 
 bool Application::WriteScreenshot() {
@@ -373,7 +383,8 @@ bool Application::RequestScreenshot(std::string path) {
     return true;
 }
 
-void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick) {
+void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick,
+                      const std::function<bool()>& refuseQuit) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const bool shots = !m_Def.screenshotDir.empty() && m_Def.screenshotEvery > 0.0f && m_GlContext != nullptr;
@@ -417,7 +428,10 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
             m_NextShotAt += static_cast<double>(m_Def.screenshotEvery);
         }
         if (namedShot) {
-            WritePng(m_RequestedShot);
+            std::string why;
+            if (!WritePng(m_RequestedShot, &why)) {
+                m_FailedShots.push_back(why);
+            }
             m_RequestedShot.clear();
         }
         {
@@ -431,6 +445,9 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         }
         FrameProfiler::EndFrame();
         ++m_Frames;
+        if (Lifecycle::quitRequested() && refuseQuit && refuseQuit()) {
+            Lifecycle::Reset();
+        }
     }
     Screen::SetDrawing(true);
     scene.BroadcastApplicationQuit();

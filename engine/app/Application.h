@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/ControllerInput.h"
 #include "engine/app/FocusTracker.h"
@@ -50,13 +51,18 @@ public:
     Application& operator=(const Application&) = delete;
     ~Application();
 
-    // Runs frames until the window closes, the frame limit is reached or Quit() is called. `beforeTick`
-    // runs every frame before the scene's tick (input forwarding, probes).
-    void Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick = {});
+    // Runs frames until the window closes, the frame limit is reached, Quit() is called or the game asks
+    // to quit (Lifecycle), then tells the scene the application quits. `beforeTick` runs every frame
+    // before the scene's tick (input forwarding, probes). `refuseQuit`, when set, is asked at the game's
+    // quit request: true takes the request back and the frames go on, as if the player had stayed.
+    void Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick = {},
+             const std::function<bool()>& refuseQuit = {});
     void Quit() { m_QuitRequested = true; }
     // Draws the coming frame (also headless) and writes it as PNG to `path`; false when there is no GL
     // surface to draw on. One request per frame: a second replaces the first.
     bool RequestScreenshot(std::string path);
+    // Why each requested shot written since the last call could not be written (none: all were).
+    std::vector<std::string> TakeFailedScreenshots();
     bool HasGl() const { return m_GlContext != nullptr; }
     // Borderless full screen on or off; the frame follows the window's new size.
     void ToggleFullscreen();
@@ -72,7 +78,7 @@ private:
     void HandleEvent(const ::SDL_Event& event, Scene& scene);
     void HandleKey(const ::SDL_Event& event);
     bool WriteScreenshot();
-    bool WritePng(const std::string& path);
+    bool WritePng(const std::string& path, std::string* why = nullptr);
 
     ApplicationDef m_Def;
     SDL_Window* m_Window = nullptr;
@@ -87,6 +93,7 @@ private:
     ControllerInput m_Controllers;
     double m_NextShotAt = 0.0;
     std::string m_RequestedShot;  // a named shot for the coming frame, or empty
+    std::vector<std::string> m_FailedShots;
     int m_Shots = 0;
     FocusTracker m_Focus;
 };

@@ -39,11 +39,18 @@ public:
     // The file an asset path resolves to (for messages), or empty when no mount matches.
     static std::string Location(std::string_view path);
     static std::string TextLocation(std::string_view path) { return Location(path); }
-    // The text of an asset, or nothing when it cannot be read.
-    static std::optional<std::string> LoadText(std::string_view path);
+    // The text of an asset, or nothing (with the reason, when asked) when it cannot be read.
+    static std::optional<std::string> LoadText(std::string_view path, std::string* error = nullptr);
     // The bytes of an asset, read whole and exactly (NULs included), or nothing with the reason.
     static std::optional<std::vector<unsigned char>> LoadBytes(std::string_view path,
                                                                std::string* error = nullptr);
+
+    // Assets are read only from regular files (a folder, a pipe or a device is refused by name, where the
+    // file system can tell) of at most this many bytes: a larger one is refused before it is read.
+    static constexpr size_t kDefaultMaxAssetBytes = size_t{32} << 20;
+    static size_t MaxAssetBytes();
+    // Sets the bound (tests and fuzzing use a small one); 0 restores the default.
+    static void SetMaxAssetBytes(size_t bytes);
 };
 
 }  // namespace engine

@@ -190,39 +190,79 @@ void main() {
                        Float("_FadeFar", 3.0f)},
     });
 
-    // A light shaft: additive, brightest near the light ("_WorldLightPos" xyz, w = distance from the
-    // light to the shaft object), fading at grazing view angles and into the fog.
+    // A light shaft: a soft beam from the light marker "_WorldLightPos" (xyz; w = its distance to the
+    // shaft object) down to the shaft object's origin, where it lands. The mesh is a few ribbons in beam
+    // space: uv.x across (0..1), uv.y along (0 at the top, 1 where it lands), normal.x the ribbon's
+    // offset from the axis and normal.y its half-width (both in radii), vertex alpha its strength; the
+    // vertex stage aims them along the light and turns each to face the camera, so the beam follows the
+    // light and never shows an edge. The drawn part is the last "_ShaftLength" of the way (at most w),
+    // from "_RadiusTop" wide at the top to "_RadiusBottom" on the ground. Additive, unlit, fogged.
     defs.push_back(ShaderDef{
         .name = "Custom/VolumeShadow",
-        .vertexSource = kStandardVertex,
-        .fragmentSource = R"(
-uniform vec4 _Color;
+        .vertexSource = R"(
 uniform vec4 _WorldLightPos;
+uniform float _ShaftLength;
+uniform float _RadiusTop;
+uniform float _RadiusBottom;
 void main() {
-    vec4 base = v_Color * _Color;
-    float along = 1.0;
-    if (_WorldLightPos.w > 0.0) {
-        along = clamp(1.0 - distance(v_WorldPos, _WorldLightPos.xyz) / (2.0 * _WorldLightPos.w), 0.0, 1.0);
-    }
-    float facing = abs(dot(normalize(v_Normal), normalize(u_CameraPos - v_WorldPos)));
-    float k = base.a * along * facing * FogFactor();
-    o_Color = vec4(base.rgb * k, 1.0);
+    vec3 ground = (u_Model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+    vec3 fromLight = ground - _WorldLightPos.xyz;
+    float reach = length(fromLight);
+    vec3 axis = reach > 0.0001 ? fromLight / reach : vec3(0.0, -1.0, 0.0);
+    float dist = _WorldLightPos.w > 0.0 ? _WorldLightPos.w : reach;
+    float len = min(max(_ShaftLength, 0.0), dist);
+    float t = a_Uv.y;
+    float s = a_Uv.x * 2.0 - 1.0;
+    vec3 centre = ground - axis * (len * (1.0 - t));
+    vec3 side = cross(axis, u_CameraPos - centre);
+    if (dot(side, side) < 1e-8) side = cross(axis, abs(axis.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0));
+    side = normalize(side);
+    float radius = mix(_RadiusTop, _RadiusBottom, t);
+    vec3 world = centre + side * ((a_Normal.x + s * a_Normal.y) * radius);
+    v_WorldPos = world;
+    v_Normal = -axis;
+    v_Color = a_Color;
+    v_Uv = vec2(s, t);
+    v_ShadowPos = vec4(0.0);
+    gl_Position = u_ViewProj * vec4(world, 1.0);
 }
 )",
-        .properties = {Colour("_Color", {1.0f, 0.95f, 0.8f, 0.35f}), Vector("_WorldLightPos", {0, 10, 0, 0})},
+        .fragmentSource = R"(
+uniform vec4 _Color;
+void main() {
+    float across = 1.0 - v_Uv.x * v_Uv.x;
+    across *= across;
+    float along = smoothstep(0.0, 0.5, v_Uv.y) * (1.0 - smoothstep(0.88, 1.0, v_Uv.y));
+    float k = _Color.a * v_Color.a * across * along * FogFactor();
+    o_Color = vec4(_Color.rgb * v_Color.rgb * k, 1.0);
+}
+)",
+        .properties = {Colour("_Color", {1.0f, 0.93f, 0.75f, 0.35f}), Vector("_WorldLightPos", {0, 40, 0, 0}),
+                       Float("_ShaftLength", 16.0f), Float("_RadiusTop", 0.6f), Float("_RadiusBottom", 1.6f)},
         .blend = BlendMode::Additive,
         .cull = CullMode::Off,
         .zWrite = false,
         .renderQueue = RenderQueue::Transparent,
         .castsShadows = false,
+        .batches = false,
     });
 
-    // A bright diagonal band sweeping across an image while "_TurnOn" is 1; "_uvaddspeed" runs from 0.4
-    // (band before the left edge) to 1.4 (past the right edge).
+    // A UI image with a bright diagonal band sweeping across it while "_TurnOn" is 1: "_uvaddspeed" runs
+    // from 0.4 (the band before the left edge) to 1.4 (past the right edge). Where on the image a pixel
+    // lies comes from "_UIRect" (the image's rectangle in root units, which the UI sets on a widget's
+    // own material), so a sprite from any part of an atlas sweeps the same. Drawn as the UI is.
     defs.push_back(ShaderDef{
         .name = "Custom/Shine",
-        .vertexSource = kStandardVertex,
+        .vertexSource = R"(
+uniform vec4 _UIRect;
+out vec2 v_Image;
+void main() {
+    StandardVertex();
+    v_Image = (a_Position.xy - _UIRect.xy) / max(_UIRect.zw - _UIRect.xy, vec2(0.0001));
+}
+)",
         .fragmentSource = R"(
+in vec2 v_Image;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _TurnOn;
@@ -234,21 +274,23 @@ void main() {
     vec4 base = v_Color * texture(_MainTex, v_Uv) * _Color;
     vec3 c = base.rgb;
     if (_TurnOn > 0.5) {
-        float x = v_Uv.x + v_Uv.y * _ShineSlope;
+        float x = v_Image.x + v_Image.y * _ShineSlope;
         float centre = (_uvaddspeed - 0.4) * (1.0 + _ShineSlope + 2.0 * _ShineWidth) - _ShineWidth;
         float k = 1.0 - smoothstep(0.0, max(_ShineWidth, 0.001), abs(x - centre));
-        c += _ShineColor.rgb * (k * _ShineColor.a);
+        c = mix(c, _ShineColor.rgb, k * _ShineColor.a);
     }
     o_Color = vec4(c, base.a);
 }
 )",
         .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex"), Float("_TurnOn", 0.0f),
                        Float("_uvaddspeed", 0.4f), Colour("_ShineColor", {1, 1, 1, 0.8f}),
-                       Float("_ShineWidth", 0.15f), Float("_ShineSlope", 0.5f)},
+                       Float("_ShineWidth", 0.15f), Float("_ShineSlope", 0.5f),
+                       Vector("_UIRect", {0, 0, 1, 1})},
         .blend = BlendMode::Alpha,
         .cull = CullMode::Off,
         .zWrite = false,
-        .renderQueue = RenderQueue::Transparent,
+        .zTest = false,
+        .renderQueue = RenderQueue::Overlay,
         .castsShadows = false,
         .fog = false,
     });

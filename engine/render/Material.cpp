@@ -37,6 +37,14 @@ std::shared_ptr<Material> Material::Clone() const {
     return copy;
 }
 
+void Material::CopyPropertiesFrom(const Material& other) {
+    if (&other == this) {
+        return;
+    }
+    m_Shader = other.m_Shader;
+    m_Properties = other.m_Properties;
+}
+
 bool Material::SetShader(std::string_view shaderName) {
     const Shader* shader = Shader::Find(shaderName);
     if (shader == nullptr) {

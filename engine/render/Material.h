@@ -31,6 +31,10 @@ public:
     static std::shared_ptr<Material> Create(std::string_view shaderName = "Mobile/Diffuse");
     // A copy with its own identity (same shader and properties), for per-object variants.
     std::shared_ptr<Material> Clone() const;
+    // Takes the shader and every property of `other`, keeping this material's identity, name and queue
+    // (a draw-order slot that follows another material). Allocates only when `other` has more
+    // properties than this one has had room for.
+    void CopyPropertiesFrom(const Material& other);
 
     std::string name;
 

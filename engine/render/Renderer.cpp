@@ -196,7 +196,7 @@ void Renderer::AddItems(const std::shared_ptr<const Mesh>& mesh,
         item.matrix = matrix;
         item.subMesh = mesh->GetSubMesh(static_cast<int>(i));
         item.distance = distance;
-        item.batchable = batchable;
+        item.batchable = batchable && item.shader->def().batches;
         item.receiveShadows = receiveShadows;
         item.sortKey = static_cast<uint64_t>(material->renderQueue());
         (material->transparent() ? m_Transparent : m_Opaque).push_back(item);

@@ -47,6 +47,9 @@ struct ShaderDef {
     int renderQueue = RenderQueue::Geometry;
     bool castsShadows = true;
     bool fog = true;  // takes RenderSettings fog
+    // False for a vertex stage that reads its object's placement from u_Model (a merged batch is drawn
+    // in world space with an identity u_Model): its draws are never merged.
+    bool batches = true;
 };
 
 class Shader {

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIRoot.h"
@@ -87,12 +88,17 @@ void UIBatcher::Build(const UIRoot& root) {
         if (!texture) {
             texture = WhiteTexture();
         }
+        const bool callback = static_cast<bool>(e.widget->onRender);
+        if (callback && !e.widget->material) {
+            e.widget->material = Material::Create("Unlit/UI");  // the callback animates its own
+        }
         const glm::mat4 m = toRoot * e.widget->transform().WorldMatrix();
 
         const uint32_t vertexStart = static_cast<uint32_t>(m_Vertices.size());
         const uint32_t indexStart = static_cast<uint32_t>(m_Indices.size());
-        const bool joins =
-            !m_Batches.empty() && m_Batches.back().texture == texture && m_Batches.back().panel == e.panel;
+        const bool joins = !m_Batches.empty() && !callback && m_Batches.back().rendered == nullptr &&
+                           m_Batches.back().texture == texture && m_Batches.back().panel == e.panel &&
+                           m_Batches.back().material == e.widget->material;
         const uint32_t base = joins ? m_Batches.back().firstVertex : vertexStart;
 
         size_t offset = 0;
@@ -135,10 +141,10 @@ void UIBatcher::Build(const UIRoot& root) {
             b.indexCount += static_cast<uint32_t>(m_Indices.size()) - indexStart;
             ++b.widgetCount;
         } else {
-            m_Batches.push_back(UIDrawBatch{std::move(texture), e.panel, vertexStart,
-                                            static_cast<uint32_t>(m_Vertices.size()) - vertexStart,
-                                            indexStart, static_cast<uint32_t>(m_Indices.size()) - indexStart,
-                                            1});
+            m_Batches.push_back(
+                UIDrawBatch{std::move(texture), e.widget->material, callback ? e.widget : nullptr, e.panel,
+                            vertexStart, static_cast<uint32_t>(m_Vertices.size()) - vertexStart, indexStart,
+                            static_cast<uint32_t>(m_Indices.size()) - indexStart, 1});
         }
     }
 }

@@ -1,7 +1,8 @@
 // UIBatcher: turns the widgets under a UIRoot into draw batches. Widgets are sorted by panel depth,
 // then panel (tree order), then widget depth, then tree order; consecutive widgets that share a
-// texture and a panel go into one batch. Geometry is transformed into root space, faded by the panel
-// alphas and cut to the panels' clip rectangles on the CPU, so a batch needs no GPU state of its own.
+// texture, a material and a panel go into one batch (a widget with an onRender callback is a batch of
+// its own). Geometry is transformed into root space, faded by the panel alphas and cut to the panels'
+// clip rectangles on the CPU, so a batch needs no GPU state of its own.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,16 @@
 
 namespace engine {
 
+class Material;
 class Texture;
 class UIPanel;
 class UIRoot;
 class UIWidget;
 
 struct UIDrawBatch {
-    std::shared_ptr<Texture> texture;  // never null (white when a widget has none)
+    std::shared_ptr<Texture> texture;    // never null (white when a widget has none)
+    std::shared_ptr<Material> material;  // the widgets' own material; null: the root's "Unlit/UI"
+    UIWidget* rendered = nullptr;        // the one widget of the batch whose onRender is to be called
     const UIPanel* panel = nullptr;
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;

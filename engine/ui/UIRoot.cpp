@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/UIBatcher.h"
+#include "engine/ui/UIWidget.h"
 
 namespace engine {
 namespace {
@@ -95,6 +96,7 @@ void UIRoot::Submit() {
             auto material = Material::Create("Unlit/UI");
             material->SetRenderQueue(RenderQueue::Overlay + static_cast<int>(i));
             m_Materials.push_back(std::move(material));
+            m_OwnMaterials.emplace_back();
         }
         const UIDrawBatch& b = batches[i];
         Mesh& mesh = *m_Meshes[i];
@@ -125,6 +127,25 @@ void UIRoot::Submit() {
         }
         if (changed) {
             mesh.RecalculateBounds();
+        }
+        if (b.material) {
+            // The widget's own material: its callback sees it first, then the slot's copy takes its
+            // shader and properties and draws in the slot's place of the order.
+            if (b.rendered != nullptr && b.rendered->onRender) {
+                b.rendered->onRender(*b.material);
+            }
+            std::shared_ptr<Material>& own = m_OwnMaterials[i];
+            if (!own) {
+                own = Material::Create("Unlit/UI");
+                own->name = "UI batch (own material)";
+                own->SetRenderQueue(RenderQueue::Overlay + static_cast<int>(i));
+            }
+            own->CopyPropertiesFrom(*b.material);
+            own->SetMainTexture(b.texture);
+            const Bounds& box = mesh.bounds();
+            own->SetVector("_UIRect", glm::vec4(box.min.x, box.min.y, box.max.x, box.max.y));
+            renderer->DrawMesh(m_Meshes[i], matrix, own, layer);
+            continue;
         }
         if (m_Materials[i]->mainTexture() != b.texture) {
             m_Materials[i]->SetMainTexture(b.texture);

@@ -79,6 +79,9 @@ private:
     Ref<Camera> m_Camera;
     std::vector<std::shared_ptr<Mesh>> m_Meshes;
     std::vector<std::shared_ptr<Material>> m_Materials;
+    // Per slot, the copy of a widget's own material that the slot draws with (its queue keeps the
+    // order); made the first time a slot draws such a batch.
+    std::vector<std::shared_ptr<Material>> m_OwnMaterials;
     size_t m_ListIndex = 0;
     bool m_Listed = false;
 };

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,7 @@
 
 namespace engine {
 
+class Material;
 class Texture;
 class UIGeometry;
 class UIPanel;
@@ -31,6 +33,15 @@ public:
     UIPivot pivot = UIPivot::Center;
     // Linear RGBA; color.a is the widget's own alpha.
     glm::vec4 color{1.0f};
+    // The material the widget is drawn with; null: the root's own "Unlit/UI". Widgets with a material
+    // of their own batch only with widgets of the same material, texture and panel, and its shader gets
+    // "_MainTex" (the widget's texture) and "_UIRect" (the batch's rectangle in root units: x min,
+    // y min, x max, y max, so a shader can tell where on the image a pixel lies whatever the atlas).
+    std::shared_ptr<Material> material;
+    // Called each time the widget is drawn (every rendered frame it is visible in, before the draw),
+    // with the material it is drawn with, to animate shader properties per render. A widget with a
+    // callback is a batch of its own; one without a material gets its own "Unlit/UI" at its first draw.
+    std::function<void(Material&)> onRender;
 
     float alpha() const { return color.a; }
     void SetAlpha(float value) { color.a = value; }

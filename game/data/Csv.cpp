@@ -27,6 +27,15 @@ std::string Csv::FileOf(std::string_view table) {
     return TableFile::PathOf(table);
 }
 
+Csv::TableShape Csv::ShapeOf(std::string_view table) const {
+    const auto it = m_Shapes.find(std::string(table));
+    return it == m_Shapes.end() ? TableShape{} : it->second;
+}
+
+void Csv::Note(const TableFile& file) {
+    m_Shapes[file.table()] = TableShape{.lines = file.lineCount(), .lineFeedsOnly = file.lineFeedsOnly()};
+}
+
 template <class T>
 void Csv::Add(OrderedMap<int, T>& map, const TableFile& file, int line, T record) {
     const int id = record.id;
@@ -38,6 +47,7 @@ void Csv::Add(OrderedMap<int, T>& map, const TableFile& file, int line, T record
 
 void Csv::loadBox() {
     const TableFile file("Box");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "height", "width"});
         Add(_Box, file, r.line, Box{.id = in.Int(0), .height = in.Float(1), .width = in.Float(2)});
@@ -46,6 +56,7 @@ void Csv::loadBox() {
 
 void Csv::loadCard() {
     const TableFile file("Card");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "unlockRole"});
         Add(_Card, file, r.line, Card{.id = in.Int(0), .unlockRole = in.Int(1)});
@@ -54,6 +65,7 @@ void Csv::loadCard() {
 
 void Csv::loadElement() {
     const TableFile file("Element");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r,
                                    {"id", "resourceName", "type", "random", "explosionPoint", "pro"});
@@ -69,6 +81,7 @@ void Csv::loadElement() {
 
 void Csv::loadGift() {
     const TableFile file("Gift");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "unlockRole"});
         Add(_Gift, file, r.line, Gift{.id = in.Int(0), .unlockRole = in.Int(1)});
@@ -77,6 +90,7 @@ void Csv::loadGift() {
 
 void Csv::loadGlobal() {
     const TableFile file("Global");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(
             file, r,
@@ -103,6 +117,7 @@ void Csv::loadGlobal() {
 
 void Csv::loadLevel() {
     const TableFile file("Level");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "level"});
         Add(_Level, file, r.line, Level{.id = in.Int(0), .level = in.IntList(1)});
@@ -111,6 +126,7 @@ void Csv::loadLevel() {
 
 void Csv::loadParagraph() {
     const TableFile file("Paragraph");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "resourceName"});
         Add(_Paragraph, file, r.line, Paragraph{.id = in.Int(0), .resourceName = in.String(1)});
@@ -119,6 +135,7 @@ void Csv::loadParagraph() {
 
 void Csv::loadProbability() {
     const TableFile file("Probability");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "probability"});
         Add(_Probability, file, r.line, Probability{.id = in.Int(0), .probability = in.IntList(1)});
@@ -127,6 +144,7 @@ void Csv::loadProbability() {
 
 void Csv::loadRole() {
     const TableFile file("Role");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "resource", "modelType", "sexuality"});
         Add(_Role, file, r.line,
@@ -136,6 +154,7 @@ void Csv::loadRole() {
 
 void Csv::loadSlope() {
     const TableFile file("Slope");
+    Note(file);
     for (const TableFile::Record& r : file.records()) {
         const TableFile::Reader in(file, r, {"id", "slope"});
         Add(_Slope, file, r.line, Slope{.id = in.Int(0), .slope = in.IntListList(1)});

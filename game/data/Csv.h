@@ -61,6 +61,14 @@ public:
     // The file of a table, for messages.
     static std::string FileOf(std::string_view table);
 
+    // How a table's file was cut, so that the start-up checks can tell why a table has no records.
+    struct TableShape {
+        int lines = 0;               // lines as the format counts them, header lines included
+        bool lineFeedsOnly = false;  // line feeds but no carriage return: the whole file is one line
+    };
+    // The shape of a loaded table by name ("Box"); all zero for a name that is not a table.
+    TableShape ShapeOf(std::string_view table) const;
+
 private:
     void loadBox();
     void loadCard();
@@ -87,5 +95,9 @@ private:
     OrderedMap<int, Probability> _Probability;
     OrderedMap<int, Role> _Role;
     OrderedMap<int, Slope> _Slope;
+    // Keeps the shape of a table's file (see ShapeOf).
+    void Note(const TableFile& file);
+
     std::unordered_map<const void*, int> m_Lines;
+    std::unordered_map<std::string, TableShape> m_Shapes;
 };

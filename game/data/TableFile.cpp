@@ -43,9 +43,10 @@ std::string ResourcePath(std::string_view table) {
 }  // namespace
 
 TableFile::TableFile(std::string_view table) : m_Table(table), m_Path(PathOf(table)) {
-    std::optional<std::string> text = engine::Resources::LoadText(ResourcePath(table));
+    std::string why;
+    std::optional<std::string> text = engine::Resources::LoadText(ResourcePath(table), &why);
     if (!text) {
-        Fail(0, fmt::format("the {} table cannot be read", table));
+        Fail(0, fmt::format("the {} table cannot be read{}{}", table, why.empty() ? "" : ": ", why));
     }
     m_Text = std::move(*text);
     Split();
@@ -67,7 +68,11 @@ void TableFile::Split() {
         --end;
     }
     m_Text.resize(end);
+    m_LineFeedsOnly = m_Text.find('\n') != std::string::npos && m_Text.find('\r') == std::string::npos;
     std::erase(m_Text, '\n');
+    if (m_Text.empty()) {
+        return;  // no line at all: nothing to record, not even an empty header
+    }
 
     const std::string_view text = m_Text;
     int line = 0;
@@ -96,6 +101,7 @@ void TableFile::Split() {
         }
         start = cut + 1;
     }
+    m_LineCount = line;
 }
 
 TableFile::Reader::Reader(const TableFile& file, const Record& record,

@@ -24,6 +24,11 @@ public:
     const std::string& table() const { return m_Table; }
     const std::string& path() const { return m_Path; }
     const std::vector<Record>& records() const { return m_Records; }
+    // Lines as the format counts them (line feeds deleted, split at carriage returns, trailing white space
+    // gone); 0 for an empty file.
+    int lineCount() const { return m_LineCount; }
+    // The text holds line feeds but no carriage return: saved with LF-only line ends, it is one line.
+    bool lineFeedsOnly() const { return m_LineFeedsOnly; }
 
     // The file a table resource resolves to, for messages; the resource path when nothing is mounted.
     static std::string PathOf(std::string_view table);
@@ -62,4 +67,6 @@ private:
     std::string m_Path;
     std::string m_Text;
     std::vector<Record> m_Records;
+    int m_LineCount = 0;
+    bool m_LineFeedsOnly = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/spline/SplineFollower.h"
 #include "game/camera/GameCamera.h"
+#include "game/data/ContentRules.h"
 #include "game/data/Csv.h"
 #include "game/data/CsvUtils.h"
 #include "game/data/GlobalCsv.h"
@@ -105,6 +106,11 @@ void GameManager::InitCsv() {
     CsvUtils::Reset();
     GlobalCsv::Reset();
     auto tables = std::make_unique<Csv>();
+    // The game's rules on the content, before anything reads it: a table that loads but would break
+    // them (a negative price, a level without walls, a runner without a model) stops start-up here.
+    ContentRules::Check(*tables);
+    ContentRules::CheckTemplates(
+        *tables, [](const std::string& path) { return engine::Resources::Load(path) != nullptr; });
     CsvUtils::Load(tables.get());
     GlobalCsv::Load(tables.get());
     g_Tables = std::move(tables);
@@ -337,6 +343,10 @@ void GameManager::ChangeShaderToSnow(bool isSnow) {
         if (roadMatNew) {
             roadMatNew->SetShader("Mobile/Diffuse");
             roadMatNew->SetMainTexture(textureSunny);
+            // The original's mobile diffuse shader has no main colour, so the snow look's grey left
+            // nothing behind there; this one multiplies by it, and the start and finish squares of the
+            // level after a snow level were drawn dark.
+            roadMatNew->SetColor(glm::vec4(1.0f));
         }
     }
 }

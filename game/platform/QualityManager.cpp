@@ -35,6 +35,10 @@ bool QualityManager::isShowFx() {
     return CurrentQuality() > Quality::Worst;
 }
 
+bool QualityManager::isShowLightShaft() {
+    return CurrentQuality() >= Quality::Medium;
+}
+
 void QualityManager::SetShadowDistance() {
     switch (CurrentQuality()) {
         case Quality::Low:

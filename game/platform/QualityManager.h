@@ -13,8 +13,12 @@ public:
     static Quality CurrentQuality();
     // Classifies the device from engine::SystemInfo::Current().
     static void DetectQuality();
-    // Whether pooled visual effects are shown (every tier above Worst).
+    // Whether pooled visual effects are shown (every tier above Worst). The start menu's shine over
+    // its logo (MyLight) follows it too.
     static bool isShowFx();
+    // Whether the scene carries the light shaft over the start (Medium and High): an additive beam
+    // across much of the screen costs the fill rate the two lowest tiers do not have.
+    static bool isShowLightShaft();
     // The renderer's shadow distance for the tier: Low 30, Medium 100, High 110; Worst leaves it.
     static void SetShadowDistance();
 

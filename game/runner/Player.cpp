@@ -449,6 +449,14 @@ void Player::ReStart() {
     }
     transform().SetPosition(glm::vec3(0.0f));
     transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    // The light turns with the runner (the guide line's update) and would otherwise keep the
+    // heading of the last level's final stretch: a level that ended after a corner lit the next start
+    // from the front and threw the gate's and the houses' shadows over it.
+    if (GameManager::Instance != nullptr) {
+        if (engine::GameObject* light = GameManager::Instance->lightRoot.Get()) {
+            light->transform().SetRotation(transform().rotation());
+        }
+    }
     if (AnimatorController* anim = animatorController.Get()) {
         anim->RagdollReset();
         anim->MainActorPlay(MyAnimName::UIIdle0);

@@ -8,9 +8,6 @@ set -uo pipefail
 game=$1
 tables=$2
 work=$(mktemp -d)
-# Under the sanitizers the game draws through the Mesa driver, whose one-time allocations outlive the
-# process and cannot be attributed; leaks are checked by the suites that boot the game without GL.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0 passes=0
 check() {  # check NAME CONDITION...
@@ -81,6 +78,96 @@ for spec in "fields|Role|40,Role40" "number|Box|12,tall,1.0" "repeat|Card|1,2"; 
 done
 after=$(sha256sum "$data/progress.db" | cut -d' ' -f1)
 check "save untouched by a damaged start-up" test "$before" = "$after"
+
+# Content that loads but breaks the game's rules: each case damages a copy of the shipped tables and
+# start-up stops with one FILE:LINE message and exit 2 (never a crash, a hang or an out-of-memory).
+#   edit TABLE LINE FIELD VALUE   field FIELD (from 1) of line LINE of TABLE.csv becomes VALUE
+# Each case is NAME|TABLE|LINE|ACTION|WORDS: ACTION (run by eval in the copy $dir) damages it, and the
+# message names TABLE.csv:LINE and says WORDS.
+edit() {
+  python3 - "$dir/$1.csv" "$2" "$3" "$4" <<'PY'
+import sys
+path, line, field, value = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+lines = open(path, 'rb').read().decode().split('\r\n')
+fields = lines[line - 1].split(',')
+fields[field - 1] = value
+lines[line - 1] = ','.join(fields)
+open(path, 'wb').write('\r\n'.join(lines).encode())
+PY
+}
+headers_only() { head -c "$(grep -bo $'\r\n' "$dir/$1.csv" | sed -n 3p | cut -d: -f1)" "$dir/$1.csv" >"$dir/x" &&
+  printf '\r\n' >>"$dir/x" && mv "$dir/x" "$dir/$1.csv"; }
+rules=(
+  'coins-huge|Global|4|edit Global 4 9 60\$80\$100000000|levelCoin'
+  'coins-negative|Global|4|edit Global 4 7 -200|giftCoin'
+  'video-coins-negative|Global|4|edit Global 4 10 -150|videoCoin'
+  'price-negative|Global|4|edit Global 4 6 -500\$800|unlockRandom'
+  'speed-zero|Global|4|edit Global 4 2 0|speedStart'
+  'speed-negative|Global|4|edit Global 4 3 -15|speedMax'
+  'climb-too-steep|Global|4|edit Global 4 12 50|acceleration'
+  'slope-chance|Global|4|edit Global 4 13 101|slopePro'
+  'role1-no-model|Role|4|edit Role 4 2 NoSuchModel|role 1 has no model'
+  'role-no-model|Role|6|edit Role 6 2 Nobody|role 3 has no model'
+  'gift-unknown-role|Gift|4|edit Gift 4 2 77|not a Role id'
+  'level-unknown-paragraph|Level|4|edit Level 4 2 1\$999|not a Paragraph id'
+  'box-flat|Box|4|edit Box 4 2 0|pose box'
+  'weight-negative|Probability|4|edit Probability 4 2 -1\$25|probability'
+  'element-empty|Element|4|headers_only Element|no records'
+  'level-empty|Level|4|headers_only Level|no records'
+  'paragraph-empty|Paragraph|4|headers_only Paragraph|no records'
+  'level-lf-only|Level|1|tr -d "\r" <"$tables/Level.csv" >"$dir/Level.csv"|line feed alone'
+  'role-folder|Role|0|rm $dir/Role.csv && mkdir $dir/Role.csv|is a folder'
+  'box-huge|Box|0|truncate -s 40M $dir/Box.csv|more than'
+)
+for rule in "${rules[@]}"; do
+  IFS='|' read -r name table line action says <<<"$rule"
+  dir="$work/rules-$name"
+  rm -rf "$dir" && cp -r "$tables" "$dir"
+  eval "$action"
+  timeout 120 "$game" --headless --frames 600 --autoplay --data-dir "$work/rules-data" --content-dir "$dir" \
+    >"$work/rule.out" 2>"$work/rule.err"
+  status=$?
+  check "rule $name: exit 2 (got $status)" test $status -eq 2
+  check "rule $name: one message at $table.csv:$line" \
+    test "$(grep -cF "$dir/$table.csv:$line: " "$work/rule.err")" -eq 1
+  check "rule $name: the message says '$says'" grep -qF -- "$says" "$work/rule.err"
+  check "rule $name: nothing played" test ! -s "$work/rule.out"
+done
+check "rules: no save made by a refused start-up" test ! -e "$work/rules-data/progress.db" -o -z "$("$game" progress --data-dir "$work/rules-data" | grep -v '^{}$')"
+
+# The command line: options mean the same before and after the subcommand, --frames counts from 1 (0
+# runs none and touches nothing), numbers are finite and in range with a short message, and options that
+# do nothing together are refused.
+export XDG_DATA_HOME="$work/xdg"
+check "--data-dir before progress names that save" contains "$("$game" --data-dir "$data" progress)" '"IsFirst":1'
+check "--data-dir before progress --set writes it" \
+  contains "$("$game" --data-dir "$data" progress --set Money=501)" '"Money":501'
+check "progress after --data-dir leaves the default save alone" test ! -e "$work/xdg"
+"$game" --headless --frames 0 --data-dir "$work/zero" >"$work/zero.out" 2>&1
+check "--frames 0: exit 0" test $? -eq 0
+check "--frames 0: no save made" test ! -e "$work/zero"
+refused() {  # refused NAME WORDS ARGS...: the game exits non-zero, saying WORDS on one short line
+  local name=$1 words=$2
+  shift 2
+  "$game" "$@" --data-dir "$work/refused" >/dev/null 2>"$work/refused.err"
+  local status=$?
+  check "$name: refused (exit $status)" test $status -ne 0
+  check "$name: says '$words'" grep -qF -- "$words" "$work/refused.err"
+  check "$name: a short message" test "$(head -n 1 "$work/refused.err" | wc -c)" -lt 160
+}
+refused "--fixed-dt nan" "finite" --headless --fixed-dt nan --frames 5
+refused "--fixed-dt inf" "finite" --headless --fixed-dt inf --frames 5
+refused "--fixed-dt out of range" "0.0001 to 0.25" --headless --fixed-dt 1 --frames 5
+refused "--frames negative" "0 to 2^40" --headless --frames -1
+refused "--levels 0" "1 to 1000000" --headless --autoplay --levels 0
+refused "--levels without --autoplay" "requires --autoplay" --headless --levels 3 --frames 5
+printf 'wait 1\n' >"$work/key_a.txt"
+refused "--script with --autoplay" "excludes" --headless --script "$work/key_a.txt" --autoplay
+refused "--script with --monkey" "excludes" --headless --script "$work/key_a.txt" --monkey 5
+refused "--screenshot-every without a folder" "requires --screenshot-dir" --headless --screenshot-every 1 --frames 5
+refused "progress with a game option" "does nothing here" --headless progress
+check "refused options make no save" test ! -e "$work/refused"
+unset XDG_DATA_HOME
 
 # Screenshots: one at the start and one per second of game time, at the headless design size.
 shots="$work/shots"

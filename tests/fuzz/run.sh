@@ -3,14 +3,14 @@
 # in build/fuzz and fuzzes one target for a while. Findings land in tests/fuzz/crashes/<target>/.
 #
 #   tests/fuzz/run.sh TARGET [SECONDS] [-- LIBFUZZER_ARGS...]
-#   TARGET: Tables | ParseUtil | IntArray | ScenarioScript (default time: 60 s)
+#   TARGET: Tables | ParseUtil | IntArray | ScenarioScript | AssetRead (default time: 60 s)
 #   FUZZ_BUILD_DIR (default <repo>/build/fuzz), FUZZ_JOBS (build jobs, default 4),
 #   FUZZ_WORK_DIR (where the run's corpus grows, default <build>/corpus/<target>)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
-targets="Tables ParseUtil IntArray ScenarioScript"
+targets="Tables ParseUtil IntArray ScenarioScript AssetRead"
 
 target="${1:-}"
 if [[ -z "$target" || " $targets " != *" $target "* ]]; then

@@ -54,7 +54,10 @@ int MoneyItem::FlyingCoins(int coin_num) {
     const double a = band.perQ * (coin_num / 4);
     const double c = band.c;
     const double b = band.b;
-    int n = std::max(0, static_cast<int>(std::ceil(a / c + b)));
+    // One flight is a scene object with its tweens: a huge sum (about one coin per 80) must not make
+    // thousands of them, so the count stops at kFlyingCoinsLimit (reached at about 1400 coins; 400 give
+    // 18); the counter still counts up to the whole sum.
+    int n = std::clamp(static_cast<int>(std::ceil(a / c + b)), 0, kFlyingCoinsLimit);
     if (QualityManager::CurrentQuality() == Quality::Worst) {
         n = std::min(n, 3);
     }
@@ -62,7 +65,8 @@ int MoneyItem::FlyingCoins(int coin_num) {
 }
 
 void MoneyItem::EnsurePool(const engine::UISprite& target, int count) {
-    // 18 coins, the most any reward flies; a sum far beyond the rewards grows the pool once.
+    // 18 coins, the most the shipped rewards fly; a sum beyond them grows the pool once, up to
+    // kFlyingCoinsLimit.
     const size_t size = static_cast<size_t>(std::max(count, kMaxFlyingCoins));
     if (m_Flights.size() < size) {
         m_Flights.resize(size);

@@ -36,8 +36,11 @@ public:
     // How many coins fly for an amount, on the current quality tier.
     static int FlyingCoins(int coin_num);
 
-    // The coins of the pool: the most a reward flies at once.
+    // The coins of the pool: the most a shipped reward flies at once.
     static constexpr int kMaxFlyingCoins = 18;
+    // The most coins that ever fly for one amount, whatever the sum (the count grows with it, about one
+    // coin per 80 coins); the pool never grows beyond it.
+    static constexpr int kFlyingCoinsLimit = 30;
 
     // Makes the pool, so that the first pickup of a run finds its coins made.
     void Start() override;

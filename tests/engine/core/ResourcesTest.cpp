@@ -47,3 +47,33 @@ TEST(ResourcesTest, BinaryAssetsAreReadWholeAndExactly) {
     Resources::UnmountAll();
     std::filesystem::remove_all(dir);
 }
+
+TEST(ResourcesTest, OnlyRegularFilesWithinTheBoundAreRead) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("contour_resources_kinds" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Folder.csv");
+    std::ofstream(dir / "Small.csv", std::ios::binary) << std::string(100, 'x');
+    std::ofstream(dir / "Large.csv", std::ios::binary) << std::string(5000, 'x');
+    Resources::MountText("data/", dir, ".csv");
+    Resources::SetMaxAssetBytes(4096);
+    struct Case {
+        const char* path;
+        const char* says;  // empty: read
+    };
+    for (const Case c : {Case{"data/Small", ""}, Case{"data/Folder", "is a folder, not a file"},
+                         Case{"data/Large", "is 5000 bytes, more than the 4096"}}) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        const auto text = Resources::LoadText(std::string_view(c.path), &error);
+        EXPECT_EQ(text.has_value(), *c.says == 0) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // A NUL in a name would open the file before it when the name reaches the system.
+    const std::string nul("data/Small\0.x", 13);
+    EXPECT_EQ(Resources::Location(nul), "");
+    Resources::SetMaxAssetBytes(0);
+    EXPECT_EQ(Resources::MaxAssetBytes(), Resources::kDefaultMaxAssetBytes);
+    EXPECT_TRUE(Resources::LoadText("data/Large").has_value());
+    Resources::UnmountAll();
+    std::filesystem::remove_all(dir);
+}

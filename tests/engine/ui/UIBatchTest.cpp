@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIBatcher.h"
@@ -248,6 +249,84 @@ TEST(UIBatchTest, ASteadyMenuRebuildsWithoutAllocating) {
     }
     EXPECT_EQ(scope.Made(), 0u);
     EXPECT_GT(renderer.LastStats().drawCalls, 0);
+}
+
+// The materials each drawn frame submits, in draw order.
+class MaterialRecorder final : public engine::Renderer {
+public:
+    using engine::Renderer::Renderer;
+    std::vector<const engine::Material*> materials;
+
+protected:
+    void BeginFrame() override { materials.clear(); }
+    void DrawBatches(const CameraPass& /*pass*/, const std::vector<DrawItem>& items,
+                     const std::vector<DrawBatch>& batches) override {
+        for (const DrawBatch& batch : batches) {
+            materials.push_back(items[batch.first].material);
+        }
+    }
+};
+
+TEST(UIBatchTest, AWidgetWithItsOwnMaterialAndARenderCallbackDrawsAloneAndIsCalledAtEachDraw) {
+    Menu m;
+    MaterialRecorder renderer(m.scene);
+    m.Sprite("below", 0);
+    UISprite* shiny = m.Sprite("shiny", 1);
+    shiny->SetSize(300, 100);
+    shiny->transform().localPosition = glm::vec3(50.0f, 20.0f, 0.0f);
+    auto own = engine::Material::Create("Custom/Shine");
+    shiny->material = own;
+    int calls = 0;
+    const engine::Material* seen = nullptr;
+    shiny->onRender = [&](engine::Material& material) {
+        ++calls;
+        seen = &material;
+        material.SetFloat("_uvaddspeed", 0.9f);
+    };
+    m.Sprite("above", 2);
+    m.Frame();
+    // Same atlas texture, but the own material splits the run: below, shiny, above.
+    ASSERT_EQ(m.root->batcher().batches().size(), 3u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, own.get());
+    ASSERT_EQ(renderer.materials.size(), 3u);
+    const engine::Material* drawn = renderer.materials[1];
+    // A copy in the slot's place of the order draws it, with the callback's change and the image's
+    // rectangle in root units.
+    EXPECT_EQ(drawn->shader()->name(), "Custom/Shine");
+    EXPECT_FLOAT_EQ(drawn->GetFloat("_uvaddspeed"), 0.9f);
+    EXPECT_LT(renderer.materials[0]->renderQueue(), drawn->renderQueue());
+    EXPECT_LT(drawn->renderQueue(), renderer.materials[2]->renderQueue());
+    const glm::vec4 rect = drawn->GetVector("_UIRect");
+    EXPECT_FLOAT_EQ(rect.x, -100.0f);
+    EXPECT_FLOAT_EQ(rect.y, -30.0f);
+    EXPECT_FLOAT_EQ(rect.z, 200.0f);
+    EXPECT_FLOAT_EQ(rect.w, 70.0f);
+    m.Frame();
+    EXPECT_EQ(calls, 2);
+    // Frames that are not drawn do not call it, nor does a hidden widget.
+    engine::Screen::SetDrawing(false);
+    m.Frame();
+    engine::Screen::SetDrawing(true);
+    EXPECT_EQ(calls, 2);
+    shiny->gameObject().SetActive(false);
+    m.Frame();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(UIBatchTest, ARenderCallbackWithoutAMaterialGetsTheWidgetsOwn) {
+    Menu m;
+    engine::NullRenderer renderer(m.scene);
+    UISprite* a = m.Sprite("a", 0);
+    UISprite* b = m.Sprite("b", 1);
+    engine::Material* given = nullptr;
+    b->onRender = [&](engine::Material& material) { given = &material; };
+    m.Frame();
+    ASSERT_NE(b->material, nullptr);
+    EXPECT_EQ(given, b->material.get());
+    EXPECT_EQ(b->material->shader()->name(), "Unlit/UI");
+    EXPECT_EQ(a->material, nullptr);
+    EXPECT_EQ(m.root->batcher().batches().size(), 2u);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ struct FontFolder {
         std::vector<unsigned char> flipped = regular;
         flipped[flipped.size() / 2] ^= 0x5A;
         WriteFontFile(dir.path() / "Flipped.ttf", flipped);
+        std::filesystem::create_directory(dir.path() / "Folder.ttf");
         engine::Resources::MountFiles("fonts/", dir.path());
     }
     ~FontFolder() { engine::Resources::UnmountAll(); }
@@ -107,9 +108,13 @@ TEST(UIFontTest, AMissingOrDamagedFontGivesTheFallbackWithOneError) {
         const char* reason;
     };
     const Case cases[] = {
-        {"fonts/Missing.ttf", "cannot open"},      {"fonts/Half.ttf", "truncated"},
-        {"fonts/Head.ttf", "cut short"},           {"fonts/Empty.ttf", "too few"},
-        {"fonts/Text.ttf", "not a TrueType font"}, {"fonts/Flipped.ttf", "checksum"},
+        {"fonts/Missing.ttf", "there is no file"},
+        {"fonts/Half.ttf", "truncated"},
+        {"fonts/Head.ttf", "cut short"},
+        {"fonts/Empty.ttf", "too few"},
+        {"fonts/Text.ttf", "not a TrueType font"},
+        {"fonts/Flipped.ttf", "checksum"},
+        {"fonts/Folder.ttf", "is a folder, not a file"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;

@@ -188,7 +188,9 @@ TEST_F(CsvTest, MissingTableIsAnErrorNamingItsFile) {
         EXPECT_EQ(e.file(), tables.File("Slope").string());
         EXPECT_EQ(e.line(), 0);
         EXPECT_STREQ(e.what(),
-                     (tables.File("Slope").string() + ":0: the Slope table cannot be read").c_str());
+                     (tables.File("Slope").string() +
+                      ":0: the Slope table cannot be read: there is no file " + tables.File("Slope").string())
+                         .c_str());
     }
 }
 

@@ -100,14 +100,26 @@ TEST_F(MoneyItemTest, CoinsThatFlyForAnAmount) {
         int medium;
         int worst;
     };
-    for (const Case c : {Case{1, 1, 1}, Case{19, 3, 3}, Case{20, 3, 3}, Case{59, 10, 3}, Case{60, 10, 3},
-                         Case{119, 14, 3}, Case{120, 14, 3}, Case{400, 18, 3}}) {
+    for (const Case c :
+         {Case{1, 1, 1}, Case{19, 3, 3}, Case{20, 3, 3}, Case{59, 10, 3}, Case{60, 10, 3}, Case{119, 14, 3},
+          Case{120, 14, 3}, Case{400, 18, 3},
+          // a huge sum flies no more than the limit (not one coin per 80)
+          Case{1400, MoneyItem::kFlyingCoinsLimit, 3}, Case{2000000000, MoneyItem::kFlyingCoinsLimit, 3}}) {
         SCOPED_TRACE(c.amount);
         QualityManager::Force(Quality::Medium);
         EXPECT_EQ(MoneyItem::FlyingCoins(c.amount), c.medium);
         QualityManager::Force(Quality::Worst);
         EXPECT_EQ(MoneyItem::FlyingCoins(c.amount), c.worst);
     }
+}
+
+TEST_F(MoneyItemTest, AHugeSumMakesNoMoreCoinsThanTheLimitAndStillCountsUpToIt) {
+    QualityManager::Force(Quality::Medium);
+    const size_t before = item->gameObject().childCount();
+    item->ShowCoin(start, 0, 100000000, true);
+    EXPECT_EQ(item->coins.size(), static_cast<size_t>(MoneyItem::kFlyingCoinsLimit));
+    EXPECT_LE(item->gameObject().childCount(), before + MoneyItem::kFlyingCoinsLimit);
+    EXPECT_EQ(item->coin_base_num + item->coin_delta_num, 100000000);
 }
 
 TEST_F(MoneyItemTest, EachCoinSpinsOnTheUiLayerAndWaitsByItsIndex) {

@@ -1,5 +1,6 @@
 #include "tests/support/bot/ScenarioScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "engine/ui/UIWidget.h"
 #include "game/flow/GameManager.h"
 #include "game/progress/LocalDataManager.h"
+#include "game/progress/LocalDataType.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
 #include "game/ui/shell/ShellManager.h"
@@ -29,6 +31,58 @@ namespace test {
 namespace {
 
 using ui::BaseName;
+
+// A message as the terminal shows it: control bytes of a bad script as \xNN, never raw.
+std::string ScriptEscaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ScriptWholeNumber(std::string_view text, int* value) {
+    int number = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size()) {
+        return false;
+    }
+    if (value != nullptr) {
+        *value = number;
+    }
+    return true;
+}
+
+// What a key of the save holds, as the game stores it: "int", "int list" (LevelData, "3|0|7"), or
+// empty for a key the game does not store.
+std::string_view ScriptSaveKind(std::string_view key) {
+    if (key.starts_with("RoleFlag")) {
+        int id = 0;
+        return ScriptWholeNumber(key.substr(8), &id) && id > 0 ? "int" : "";
+    }
+    if (key == "BonusCount") {
+        return "int";
+    }
+    const auto type = LocalDataTypeFromName(key);
+    if (!type || *type == LocalDataType::RoleFlag) {
+        return "";
+    }
+    return *type == LocalDataType::LevelData ? "int list" : "int";
+}
+
+// A screenshot name is a plain file name in the screenshot folder: no folder part, no climbing out.
+bool ScriptShotName(std::string_view name) {
+    return !name.empty() && name.size() <= 64 && name.front() != '.' &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-' || c == '.';
+           });
+}
 
 struct Verb {
     const char* name;
@@ -271,7 +325,7 @@ std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         if (error != nullptr) {
-            *error = fmt::format("{}:{}: {}", script.m_Source, lineNumber, why);
+            *error = ScriptEscaped(fmt::format("{}:{}: {}", script.m_Source, lineNumber, why));
         }
         return std::nullopt;
     };
@@ -354,6 +408,37 @@ std::optional<ScenarioScript> ScenarioScript::Parse(std::string_view text, std::
         if (verb == "app" && AppEventOf(step.name) == nullptr) {
             return fail(fmt::format("'app': no event is named '{}'", step.name));
         }
+        if (verb == "screenshot" && !ScriptShotName(step.name)) {
+            return fail(
+                fmt::format("'screenshot': '{}' is not a plain file name (letters, digits, '_', '-' "
+                            "and '.', not first)",
+                            step.name));
+        }
+        if (verb == "set-save") {
+            const std::string_view kind = ScriptSaveKind(step.name);
+            if (kind.empty()) {
+                return fail(fmt::format("'set-save': the game stores nothing under '{}'", step.name));
+            }
+            bool sound = true;
+            if (kind == "int") {
+                sound = ScriptWholeNumber(step.text, nullptr);
+            } else {
+                std::string_view parts = step.text;
+                for (;;) {
+                    const size_t bar = parts.find('|');
+                    sound = sound && ScriptWholeNumber(parts.substr(0, bar), nullptr);
+                    if (bar == std::string_view::npos) {
+                        break;
+                    }
+                    parts = parts.substr(bar + 1);
+                }
+            }
+            if (!sound) {
+                return fail(fmt::format("'set-save': {} holds {}, not '{}'", step.name,
+                                        kind == "int" ? "a whole number" : "whole numbers joined by '|'",
+                                        step.text));
+            }
+        }
         if (verb == "enter-menu" && MenuTypeOf(step.name) == E_MenuType::Max) {
             return fail(fmt::format("'enter-menu': no menu is named '{}'", step.name));
         }
@@ -375,8 +460,18 @@ glm::vec2 ScenarioScript::DesignToScreen(glm::vec2 design) {
 }
 
 void ScenarioScript::Fail(const Step& step, const std::string& what) {
-    m_Failures.push_back(fmt::format("{}:{}: {} {}{}{} — {}", m_Source, step.line, step.verb, step.name,
-                                     step.text.empty() ? "" : " ", step.text, what));
+    m_Failures.push_back(
+        ScriptEscaped(fmt::format("{}:{}: {} {}{}{} — {}", m_Source, step.line, step.verb, step.name,
+                                  step.text.empty() ? "" : " ", step.text, what)));
+}
+
+void ScenarioScript::ScreenshotFailed(const std::string& why) {
+    if (m_LastShot < m_Steps.size()) {
+        Fail(m_Steps[m_LastShot], "the screenshot was not written: " + why);
+    } else {
+        m_Failures.push_back(
+            ScriptEscaped(fmt::format("{}: a screenshot was not written: {}", m_Source, why)));
+    }
 }
 
 void ScenarioScript::Expect(const Step& step) {
@@ -528,10 +623,10 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
             Fail(step, "no app takes the event");
         }
     } else if (step.verb == "set-save") {
-        // Whole numbers are stored as numbers (as the game stores its ints), anything else as text.
+        // Stored as the game stores the key (checked when the script was read): ints as numbers, the
+        // stored layout as its text.
         int number = 0;
-        const auto [ptr, ec] = std::from_chars(step.text.data(), step.text.data() + step.text.size(), number);
-        if (ec == std::errc{} && ptr == step.text.data() + step.text.size()) {
+        if (ScriptSaveKind(step.name) == "int" && ScriptWholeNumber(step.text, &number)) {
             LocalDataManager::SetLocalData(std::string_view(step.name), number);
         } else {
             LocalDataManager::SetLocalData(std::string_view(step.name), step.text);
@@ -543,6 +638,7 @@ bool ScenarioScript::Run(Step& step, const ScreenshotFn& screenshot,
             Fail(step, "there is no shell");
         }
     } else if (step.verb == "screenshot") {
+        m_LastShot = static_cast<size_t>(&step - m_Steps.data());
         if (screenshotDir.empty()) {
             Fail(step, "no --screenshot-dir given");
         } else if (!screenshot || !screenshot((screenshotDir / (step.name + ".png")).string())) {

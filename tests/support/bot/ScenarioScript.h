@@ -18,7 +18,9 @@
 //   pad-hold BUTTON S | pad-stick X Y (the left stick, -1..1, where it stays until moved again)
 //   enter-menu NAME (the shell enters that menu directly, for menus no screen leads to)
 //   set-save KEY VALUE (writes the save, as a test's setup: a balance, a card count; screens show it
-//   when they are next entered)
+//   when they are next entered; the key is one the game stores and the value of its kind)
+//   Screenshot names are plain file names inside the screenshot folder; a shot that cannot be written
+//   fails its step.
 #pragma once
 
 #include <filesystem>
@@ -61,6 +63,9 @@ public:
     // Before each frame: runs the steps due now and feeds this frame's input. Screenshots go into
     // `screenshotDir` (a screenshot step without one fails).
     void BeforeFrame(const ScreenshotFn& screenshot, const std::filesystem::path& screenshotDir);
+
+    // The app could not write the shot of the last screenshot step: that step fails with the reason.
+    void ScreenshotFailed(const std::string& why);
 
     // Where the app steps go; without it they fail.
     void SetAppEvents(AppEventFn send) { m_AppEvents = std::move(send); }
@@ -109,6 +114,7 @@ private:
     double m_HoldLeft = 0.0;
     std::unique_ptr<VirtualPad> m_Pad;
     std::vector<std::string> m_Failures;
+    size_t m_LastShot = static_cast<size_t>(-1);  // the index of the last screenshot step run
     AppEventFn m_AppEvents;
 };
 

@@ -149,10 +149,11 @@ TEST_P(GuideRender, TheOutlineStandsOutFromTheRoadAndTheFrameOnAPhone) {
     EXPECT_GE(readable, 2) << "pixels across the outline's side";
 
     // The white frame on the opening's left, at the same height, as drawn without the guide.
-    engine::GameObject* frame = wall.FindChild("Outline");
-    ASSERT_NE(frame, nullptr);
-    engine::GameObject* frameLeft = frame->FindChild("Left");
-    ASSERT_NE(frameLeft, nullptr);
+    const auto& sides = door.OutlineOf(HitEdge::Side);
+    const auto left =
+        std::ranges::find_if(sides, [](const auto& strip) { return strip->name() == "Outline_Left"; });
+    ASSERT_NE(left, sides.end());
+    const engine::GameObject* frameLeft = left->Get();
     glm::vec3 framePoint = frameLeft->transform().position();
     framePoint.y = ts.TransformPoint({-0.5f, 0.5f, 0.0f}).y;
     const glm::ivec2 at = PixelOf(*camera, framePoint);

@@ -91,7 +91,8 @@ TEST(CameraScene, TheMenuAndRunningViewsFrameTheRunnerFromBehindAndAbove) {
 }
 
 // The lens feeds the walls' sight fade each frame: every breakable wall draws with a material it feeds
-// the runner's feet (its model's) and pose box; without the feeder the walls are whole again.
+// the runner's feet (its model's) and pose box; without the feeder the walls are whole again. The
+// crash flash's bars are no part of the wall's body: they show only at a crash, before the wall.
 TEST(CameraScene, TheLensFeedsTheWallsTheRunnersSight) {
     test::GameHarness game;
     game.Tick(2);
@@ -111,6 +112,9 @@ TEST(CameraScene, TheLensFeedsTheWallsTheRunnersSight) {
         wall->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
         ASSERT_FALSE(renderers.empty());
         for (const engine::MeshRenderer* r : renderers) {
+            if (r->material()->name == "flashMat") {
+                continue;
+            }
             const auto& fed = sight->materials;
             EXPECT_NE(std::find(fed.begin(), fed.end(), r->material()), fed.end()) << r->gameObject().name();
             EXPECT_EQ(r->material()->GetVector("_SightPos"), feet);

@@ -43,11 +43,23 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
         ->type_name("S");
     cli.add_option("--autoplay", options.autoplay,
                    "A bot plays through the touch input: perfect steers through every opening, idle never "
-                   "drags, random drags at random")
-        ->check(CLI::IsMember({"perfect", "idle", "random"}))
+                   "drags, random drags at random, human plays from what the screen shows with a "
+                   "person's reaction, thumb and aim")
+        ->check(CLI::IsMember({"perfect", "idle", "random", "human"}))
         ->expected(0, 1)
         ->default_str("perfect")
-        ->type_name("perfect|idle|random");
+        ->type_name("perfect|idle|random|human");
+    cli.add_option("--reaction", options.reaction,
+                   "With --autoplay=human: seconds from seeing a wall (or coming through the last one) to "
+                   "the start of the drag")
+        ->check(CLI::Range(0.0f, 2.0f))
+        ->capture_default_str()
+        ->type_name("S");
+    cli.add_option("--pose-error", options.poseError,
+                   "With --autoplay=human: the aim lands within this of the wall's pose ratio")
+        ->check(CLI::Range(0.0f, 0.5f))
+        ->capture_default_str()
+        ->type_name("E");
     cli.add_option("--script", options.script,
                    "Play a scenario file of steps against the game, then exit: 0 when every expect held, 1 "
                    "otherwise")

@@ -193,5 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readAll(2);
     LocalDataManager::Bind(nullptr);
     store.reset();
+    // Emptied after each input too: libFuzzer ends a timed run without the exit handlers.
+    fs::remove_all(setup.folder, ec);
     return 0;
 }

@@ -153,5 +153,5 @@ void CardItem::PayReward() {
             item->ShowCoin(&gameObject(), money, _id, false);
         }
     }
-    LocalDataManager::SetLocalData(LocalDataType::Money, money + _id);
+    LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingAdd(money, _id));
 }

@@ -172,8 +172,7 @@ void DialogOpenCard::CardShow(int index) {
     }
     if (!isAddOpen) {
         isAddOpen = true;
-        LocalDataManager::SetLocalData(LocalDataType::CardShow,
-                                       LocalDataManager::GetLocalData(LocalDataType::CardShow, 1) + 1);
+        LocalDataManager::AddLocalData(LocalDataType::CardShow, 1, 1);
     }
     UpdateDown();
 }

@@ -165,9 +165,10 @@ void DialogResult::AdDone() {
     SetActive(buttonAdContinue, false);
     LogVideo("success");
     // The single amount is already stored: two more make three in total.
-    LocalDataManager::SetLocalData(LocalDataType::Money, StoredMoney() + 2 * addMoneyNum);
-    SetText(labelReward, std::to_string(3 * addMoneyNum));
-    addMoneyNum *= 3;
+    LocalDataManager::SetLocalData(LocalDataType::Money,
+                                   SaturatingAdd(StoredMoney(), SaturatingAdd(addMoneyNum, addMoneyNum)));
+    addMoneyNum = SaturatingAdd(addMoneyNum, SaturatingAdd(addMoneyNum, addMoneyNum));
+    SetText(labelReward, std::to_string(addMoneyNum));
     CloseAction();
 }
 
@@ -177,7 +178,7 @@ void DialogResult::CloseAction() {
     }
     isClose = true;
     if (MoneyItem* item = moneyItem.Get()) {
-        item->ShowCoin(moneyTs.Get(), StoredMoney() - addMoneyNum, addMoneyNum, true);
+        item->ShowCoin(moneyTs.Get(), SaturatingSub(StoredMoney(), addMoneyNum), addMoneyNum, true);
     }
     Invoke("DelayCloseAction", 2.0f, [this] { DelayCloseAction(); });
 }

@@ -65,7 +65,7 @@ void DialogReward::Set() {
     }
 
     realMoneyNum = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
-    moneyNum = realMoneyNum - GlobalCsv::GetMoneyByLevel(level);
+    moneyNum = SaturatingSub(realMoneyNum, GlobalCsv::GetMoneyByLevel(level));
     if (labelMoney) {
         labelMoney->text = std::to_string(moneyNum);
     }
@@ -140,7 +140,7 @@ void DialogReward::AdDone() {
     Invoke("HideFx", kHideFx, [this] { HideFx(); });
 
     if (!isRole) {
-        LocalDataManager::SetLocalData(LocalDataType::Money, realMoneyNum + rewardNum);
+        LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingAdd(realMoneyNum, rewardNum));
         return;
     }
     LocalDataManager::SetRoleFlag(rewardNum);

@@ -3,6 +3,7 @@
 #include "game/ui/screens/MoneyItem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -218,7 +219,9 @@ void MoneyItem::Update() {
     coin_change_time -= engine::Time::unscaledDeltaTime();
     const double f = std::min(1.0, 1.0 - 2.0 * static_cast<double>(coin_change_time));
     if (engine::UILabel* label = coinLabel.Get()) {
-        const double value = coin_base_num + static_cast<double>(coin_delta_num) * f;
+        // Held within int, as the stored balance saturates there.
+        const double value = std::clamp(coin_base_num + static_cast<double>(coin_delta_num) * f,
+                                        static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
         fmt::memory_buffer shown;
         fmt::format_to(std::back_inserter(shown), "{}", static_cast<int>(value));
         label->text.assign(shown.data(), shown.size());

@@ -224,9 +224,9 @@ void ShopMenu::AdDone() {
     if (MoneyItem* money = moneyItem.Get()) {
         money->ShowCoin(buttonWhiteLeft.Get(), old, coin, false);
     } else {
-        SetText(labelMoney, fmt::format("{}", old + coin));
+        SetText(labelMoney, fmt::format("{}", SaturatingAdd(old, coin)));
     }
-    LocalDataManager::SetLocalData(LocalDataType::Money, old + coin);
+    LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingAdd(old, coin));
     UpdateRightButton();
 }
 
@@ -253,10 +253,11 @@ void ShopMenu::UnlockRandom() {
         return;  // nothing left to buy: the button is disabled then, and nothing is paid
     }
     Platform::FlurryLogEventMap(FlurryTitle::UI, FlurryEvent::ButtonClick, "UnlockRandom");
-    LocalDataManager::SetLocalData(LocalDataType::Money, money - price);
-    SetText(labelMoney, fmt::format("{}", money - price));
+    LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingSub(money, price));
+    SetText(labelMoney, fmt::format("{}", SaturatingSub(money, price)));
     if (MoneyItem* item = moneyItem.Get()) {
-        item->coin_base_num = money - price;  // a count-up in flight must not restore the old balance
+        // A count-up in flight must not restore the old balance.
+        item->coin_base_num = SaturatingSub(money, price);
         item->coin_delta_num = 0;
     }
     if (unlockList.size() == 1) {
@@ -311,8 +312,7 @@ void ShopMenu::GetRandomRole(int rd) {
     }
     const int id = unlockList[static_cast<size_t>(rd)];
     const int index = resetIndexList[static_cast<size_t>(rd)];
-    LocalDataManager::SetLocalData(LocalDataType::UnlockNum,
-                                   LocalDataManager::GetLocalData(LocalDataType::UnlockNum, 0) + 1);
+    LocalDataManager::AddLocalData(LocalDataType::UnlockNum, 1, 0);
     LocalDataManager::SetRoleFlag(id);
     SelectRole(index, id);
     if (GroupItem* group = nowGroupItem.Get()) {

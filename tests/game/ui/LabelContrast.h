@@ -1,13 +1,17 @@
-// The contrast a player sees between a label and the first opaque sprite it sits on (its own object's
-// or an ancestor's), by the relative-luminance ratio of the screen colours: 1 (none) to 21.
+// The contrast a player sees between a label and the opaque sprite it sits on (the first one, its own
+// object's or an ancestor's, whose rectangle holds the label's centre), by the relative-luminance ratio
+// of the screen colours: 1 (none) to 21. A label's own alpha blends it into what lies under it. And the
+// captions of every button of a screen, shown or not, so that each look a button can take is checked.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 
@@ -15,16 +19,25 @@ namespace uitest {
 
 // Bold text of 40 units and more counts as large: it reads from this ratio up.
 constexpr float kLargeTextContrast = 3.0f;
+// Smaller text, or regular text, needs this much.
+constexpr float kTextContrast = 4.5f;
 
 inline float Luminance(glm::vec4 c) {
     auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
     return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
 }
 
+inline float Contrast(glm::vec4 a, glm::vec4 b) {
+    const float la = Luminance(a) + 0.05f;
+    const float lb = Luminance(b) + 0.05f;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
 inline const engine::UISprite* SpriteUnder(const engine::UILabel& label) {
+    const glm::vec2 centre = label.rootRect().center();
     for (const engine::GameObject* obj = &label.gameObject(); obj != nullptr; obj = obj->parent()) {
         const auto* sprite = obj->GetComponent<engine::UISprite>();
-        if (sprite != nullptr && sprite->color.a >= 0.99f) {
+        if (sprite != nullptr && sprite->color.a >= 0.99f && sprite->rootRect().Contains(centre)) {
             return sprite;
         }
     }
@@ -37,9 +50,30 @@ inline float ContrastOnBackground(const engine::UILabel& label) {
     if (under == nullptr) {
         return 0.0f;
     }
-    const float a = Luminance(label.color) + 0.05f;
-    const float b = Luminance(under->color) + 0.05f;
-    return std::max(a, b) / std::min(a, b);
+    const glm::vec4 seen = glm::mix(under->color, label.color, label.color.a);
+    return Contrast(seen, under->color);
+}
+
+// The ratio the label has to reach: less for large text.
+inline float NeededContrast(const engine::UILabel& label) {
+    return label.bold && label.fontSize >= 40 ? kLargeTextContrast : kTextContrast;
+}
+
+// The labels on the buttons (objects with a focusable collider) under `root`, inactive ones included.
+inline std::vector<const engine::UILabel*> ButtonCaptions(const engine::GameObject& root) {
+    std::vector<engine::UILabel*> labels;
+    root.GetComponentsInChildren<engine::UILabel>(labels, true);
+    std::vector<const engine::UILabel*> out;
+    for (const engine::UILabel* label : labels) {
+        for (const engine::GameObject* obj = &label->gameObject(); obj != nullptr; obj = obj->parent()) {
+            const auto* button = obj->GetComponent<engine::UIBoxCollider>();
+            if (button != nullptr && button->focusable) {
+                out.push_back(label);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace uitest

@@ -13,6 +13,7 @@
 #include "apps/contour/FrameStats.h"
 #include "apps/contour/TrimSchedule.h"
 #include "engine/app/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -167,7 +168,7 @@ int RunGame(const GameOptions& options) {
         if (devHost && devHost->callbackTarget() == nullptr) {
             devHost->SetCallbackTarget(&game.scene());
         }
-        auto beforeTick = [&](int64_t frame) {
+        auto feedInput = [&](int64_t frame) {
             if (stats && frame > 0) {
                 stats->AfterFrame(game.scene(), game.renderer());
             }
@@ -214,14 +215,23 @@ int RunGame(const GameOptions& options) {
             }
             bot->BeforeFrame();
         };
-        try {
-            app->Run(game.scene(), beforeTick);
-            // The monkey answers the exit dialog too: the quit is refused and the session goes on.
-            while (monkey && !monkey->done() && engine::Lifecycle::quitRequested()) {
-                engine::Lifecycle::Reset();
-                monkey->QuitRefused();
-                app->Run(game.scene(), beforeTick);
+        auto beforeTick = [&](int64_t frame) {
+            feedInput(frame);
+            // A phone's full-screen video takes the back key; the game never sees it.
+            if (devHost && devHost->playing() != engine::DevAdKind::None) {
+                engine::Input::UseBackKey();
             }
+        };
+        try {
+            // The monkey answers the exit dialog too: the quit is refused before the game hears of it,
+            // and the session goes on.
+            app->Run(game.scene(), beforeTick, [&] {
+                if (!monkey || monkey->done()) {
+                    return false;
+                }
+                monkey->QuitRefused();
+                return true;
+            });
         } catch (const TableError& e) {
             std::fprintf(stderr, "contour: damaged game data: %s\n", e.what());
             status = 2;

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
 
+#include "content/actors/GuideOutline.h"
 #include "content/actors/RagdollRig.h"
 #include "content/actors/RoleAnimations.h"
 #include "content/actors/RoleBodyMesh.h"
@@ -67,36 +68,61 @@ std::shared_ptr<const engine::Mesh> ShadowMesh() {
     return mesh;
 }
 
-// The guide line: the pose box's outline carried from the runner (z = 0) to the wall (z = 1), faint at
-// the runner and clear at the wall, with the outline itself drawn bright at the wall.
+// A quad of four corners (wound as given) in one colour with an alpha per corner.
+void AddQuad(engine::Mesh& m, const glm::vec3 (&p)[4], const glm::vec3& colour, const float (&alpha)[4]) {
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    const glm::vec3 n = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
+    for (int i = 0; i < 4; ++i) {
+        m.positions.push_back(p[i]);
+        m.normals.push_back(n);
+        m.colors.emplace_back(colour, alpha[i]);
+    }
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// The guide line: the pose box carried from the runner (z = 0) to the wall (z = 1), its two sides and
+// its top a blue sheen, clear at the runner and growing towards the wall. Drawn from both faces (the
+// material does not cull).
 std::shared_ptr<const engine::Mesh> LineMesh() {
     static const std::shared_ptr<const engine::Mesh> mesh = [] {
         auto m = std::make_shared<engine::Mesh>();
         m->name = "RoleLine";
-        auto quad = [&](const glm::vec3(&p)[4], const float(&alpha)[4]) {
-            const auto base = static_cast<uint32_t>(m->positions.size());
-            const glm::vec3 n = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
-            for (int i = 0; i < 4; ++i) {
-                m->positions.push_back(p[i]);
-                m->normals.push_back(n);
-                m->colors.emplace_back(1.0f, 1.0f, 1.0f, alpha[i]);
-            }
-            m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        };
+        const glm::vec3 sheen = SceneLook::kGuideSheen;
         constexpr float kNear = 0.0f;
-        constexpr float kFar = 0.32f;
-        // The two sides and the top, drawn from both faces (the material does not cull).
-        quad({{-0.5f, 0, 0}, {-0.5f, 0, 1}, {-0.5f, 1, 1}, {-0.5f, 1, 0}}, {kNear, kFar, kFar, kNear});
-        quad({{0.5f, 0, 0}, {0.5f, 1, 0}, {0.5f, 1, 1}, {0.5f, 0, 1}}, {kNear, kNear, kFar, kFar});
-        quad({{-0.5f, 1, 0}, {-0.5f, 1, 1}, {0.5f, 1, 1}, {0.5f, 1, 0}}, {kNear, kFar, kFar, kNear});
-        // The outline at the wall.
-        constexpr float kT = 0.035f;
-        constexpr float kEdge = 0.85f;
-        const float edge[] = {kEdge, kEdge, kEdge, kEdge};
-        quad({{-0.5f, 0, 1}, {-0.5f + kT, 0, 1}, {-0.5f + kT, 1, 1}, {-0.5f, 1, 1}}, edge);
-        quad({{0.5f - kT, 0, 1}, {0.5f, 0, 1}, {0.5f, 1, 1}, {0.5f - kT, 1, 1}}, edge);
-        quad({{-0.5f + kT, 1 - kT, 1}, {0.5f - kT, 1 - kT, 1}, {0.5f - kT, 1, 1}, {-0.5f + kT, 1, 1}}, edge);
-        quad({{-0.5f + kT, 0, 1}, {0.5f - kT, 0, 1}, {0.5f - kT, kT, 1}, {-0.5f + kT, kT, 1}}, edge);
+        constexpr float kFar = 0.28f;
+        AddQuad(*m, {{-0.5f, 0, 0}, {-0.5f, 0, 1}, {-0.5f, 1, 1}, {-0.5f, 1, 0}}, sheen,
+                {kNear, kFar, kFar, kNear});
+        AddQuad(*m, {{0.5f, 0, 0}, {0.5f, 1, 0}, {0.5f, 1, 1}, {0.5f, 0, 1}}, sheen,
+                {kNear, kNear, kFar, kFar});
+        AddQuad(*m, {{-0.5f, 1, 0}, {-0.5f, 1, 1}, {0.5f, 1, 1}, {0.5f, 1, 0}}, sheen,
+                {kNear, kFar, kFar, kNear});
+        m->RecalculateBounds();
+        return m;
+    }();
+    return mesh;
+}
+
+// The guide's outline at the wall, in the line's unit frame (x -0.5 to 0.5, y 0 to 1) on its own plane:
+// four opaque strips of deep ink whose outer edges are the silhouette's. The line is scaled by the pose
+// box, so the side strips are a share of its width and the top and bottom ones of its height (widths
+// 0.62 to 1.62, heights 1.03 to 2.03 over the poses): 0.04 to 0.11 units, two to four pixels on a
+// 450 x 800 phone screen at the distance the guide matters most.
+std::shared_ptr<const engine::Mesh> OutlineMesh() {
+    static const std::shared_ptr<const engine::Mesh> mesh = [] {
+        auto m = std::make_shared<engine::Mesh>();
+        m->name = "RoleLineOutline";
+        const glm::vec3 ink = SceneLook::kGuideInk;
+        constexpr float kTx = 0.07f;
+        constexpr float kTy = 0.05f;
+        const float opaque[] = {1.0f, 1.0f, 1.0f, 1.0f};
+        AddQuad(*m, {{-0.5f, 0, 0}, {-0.5f + kTx, 0, 0}, {-0.5f + kTx, 1, 0}, {-0.5f, 1, 0}}, ink, opaque);
+        AddQuad(*m, {{0.5f - kTx, 0, 0}, {0.5f, 0, 0}, {0.5f, 1, 0}, {0.5f - kTx, 1, 0}}, ink, opaque);
+        AddQuad(
+            *m,
+            {{-0.5f + kTx, 1 - kTy, 0}, {0.5f - kTx, 1 - kTy, 0}, {0.5f - kTx, 1, 0}, {-0.5f + kTx, 1, 0}},
+            ink, opaque);
+        AddQuad(*m, {{-0.5f + kTx, 0, 0}, {0.5f - kTx, 0, 0}, {0.5f - kTx, kTy, 0}, {-0.5f + kTx, kTy, 0}},
+                ink, opaque);
         m->RecalculateBounds();
         return m;
     }();
@@ -150,6 +176,12 @@ void RoleModels::Build(engine::GameObject& root, int id) {
     auto* lineRenderer = line->AddComponent<engine::MeshRenderer>(LineMesh(), look.actorLineMat);
     lineRenderer->castShadows = false;
     lineRenderer->receiveShadows = false;
+    engine::GameObject* outline = line->CreateChild("LineOutline");
+    outline->transform().localPosition = {0.0f, 0.0f, 1.0f};
+    auto* outlineRenderer = outline->AddComponent<engine::MeshRenderer>(OutlineMesh(), look.actorLineMat);
+    outlineRenderer->castShadows = false;
+    outlineRenderer->receiveShadows = false;
+    outline->AddComponent<GuideOutline>();
     line->SetActive(false);
 }
 

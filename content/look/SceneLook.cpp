@@ -95,6 +95,8 @@ SceneLook SceneLook::Make() {
         look.holeWallMat[static_cast<size_t>(k)] = std::move(holeWall);
     }
     look.outlineMat = Coloured("Unlit/Color", "outlineMat", glm::vec4(1.0f));
+    look.flashMat = Coloured("Unlit/Transparent", "flashMat", glm::vec4(1.0f));
+    look.flashMat->SetRenderQueue(engine::RenderQueue::Transparent + 10);
     look.woodMat = Named("Mobile/Diffuse", "woodMat");
     look.woodMat->SetMainTexture(look.textureWood);
     // Paler than the decks so the narrow line the feet must keep reads at a glance.

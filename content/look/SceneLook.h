@@ -24,6 +24,13 @@ struct SceneLook {
     static constexpr int kWallKinds = WallKind::kCount;
     // The ground far below the track, in the track's coordinates.
     static constexpr float kVoidDepth = 30.0f;
+    // The guide line's outline at the wall: a deep ink that stands apart from the pale road of both
+    // looks, the white frames of the openings and every wall colour; and the blue sheen of its sides.
+    static constexpr glm::vec3 kGuideInk{0.07f, 0.05f, 0.24f};
+    static constexpr glm::vec3 kGuideSheen{0.3f, 0.45f, 1.0f};
+    // The flash on the edge of an opening that a crash hit: a hot red core between ink rims, so it
+    // reads on the white frame and on every wall colour alike.
+    static constexpr glm::vec3 kFlashCore{1.0f, 0.16f, 0.2f};
 
     // Handed to the game manager (the theme switches them between the sunny and the snow look).
     std::shared_ptr<engine::Material> buildMat;    // buildings and roadside details: vertex colours
@@ -35,7 +42,8 @@ struct SceneLook {
     std::vector<std::shared_ptr<engine::Material>> actorMat0;  // per role (id - 1): normal
     std::vector<std::shared_ptr<engine::Material>> actorMat1;  // per role: sprint, warmer and glowing
     // Shared by every role: the second sub-mesh (skin, hair, face, shoes, hats) in its vertex colours,
-    // the soft blob shadow and the translucent guide line (both by vertex alpha).
+    // the soft blob shadow (by vertex alpha) and the guide line with its outline (by vertex colour and
+    // alpha).
     std::shared_ptr<engine::Material> actorDetailMat;
     std::shared_ptr<engine::Material> actorShadowMat;
     std::shared_ptr<engine::Material> actorLineMat;
@@ -53,6 +61,9 @@ struct SceneLook {
     std::shared_ptr<engine::Material> voidMat;     // deep blue, unlit
     std::shared_ptr<engine::Texture> textureWood;
     std::shared_ptr<engine::Texture> textureChecker;
+    // The crash flash on an opening's edge (vertex colours; each wall fades its own copy), drawn after
+    // the other transparent things so that the guide's outline never covers it.
+    std::shared_ptr<engine::Material> flashMat;
 
     // The one set of the process, made on first use.
     static const SceneLook& Get();

@@ -7,6 +7,7 @@
 #include "content/look/TrackLook.h"
 #include "content/track/PartBuilder.h"
 #include "content/track/WallBuilder.h"
+#include "content/track/WallFlash.h"
 #include "content/track/WallKind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -34,6 +35,7 @@ void WallTemplates::BuildWall(engine::GameObject& root, int kind) {
     options.dressLayer = HelpUtil::dressLayer;
     const WallBuilder::Result wall = WallBuilder::Build(root, options);
     TrackLook::DressWall(root, kind, true);
+    WallFlash::Build(root, k.W, k.H);
 
     Door* door = root.AddComponent<Door>();
     door->ratioMin = k.ratioMin;

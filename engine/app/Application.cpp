@@ -373,7 +373,8 @@ bool Application::RequestScreenshot(std::string path) {
     return true;
 }
 
-void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick) {
+void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick,
+                      const std::function<bool()>& refuseQuit) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const bool shots = !m_Def.screenshotDir.empty() && m_Def.screenshotEvery > 0.0f && m_GlContext != nullptr;
@@ -431,6 +432,9 @@ void Application::Run(Scene& scene, const std::function<void(int64_t frame)>& be
         }
         FrameProfiler::EndFrame();
         ++m_Frames;
+        if (Lifecycle::quitRequested() && refuseQuit && refuseQuit()) {
+            Lifecycle::Reset();
+        }
     }
     Screen::SetDrawing(true);
     scene.BroadcastApplicationQuit();

@@ -50,9 +50,12 @@ public:
     Application& operator=(const Application&) = delete;
     ~Application();
 
-    // Runs frames until the window closes, the frame limit is reached or Quit() is called. `beforeTick`
-    // runs every frame before the scene's tick (input forwarding, probes).
-    void Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick = {});
+    // Runs frames until the window closes, the frame limit is reached, Quit() is called or the game asks
+    // to quit (Lifecycle), then tells the scene the application quits. `beforeTick` runs every frame
+    // before the scene's tick (input forwarding, probes). `refuseQuit`, when set, is asked at the game's
+    // quit request: true takes the request back and the frames go on, as if the player had stayed.
+    void Run(Scene& scene, const std::function<void(int64_t frame)>& beforeTick = {},
+             const std::function<bool()>& refuseQuit = {});
     void Quit() { m_QuitRequested = true; }
     // Draws the coming frame (also headless) and writes it as PNG to `path`; false when there is no GL
     // surface to draw on. One request per frame: a second replaces the first.

@@ -58,6 +58,11 @@ public:
     static bool GetNavKeyDown(NavKey key);
     // Takes this frame's press of the key, so what acts on it after (the menu behind a dialog) does not.
     static void UseNavKey(NavKey key);
+    // Takes this frame's back key press and release: something over the game (a full-screen video) had it.
+    static void UseBackKey() {
+        s_BackDown = false;
+        s_BackUp = false;
+    }
     static bool keysInUse() { return s_KeysInUse; }
     static float steer() { return s_Steer; }
 

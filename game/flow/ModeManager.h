@@ -23,6 +23,9 @@ public:
     void Init();
     void EndGame();
     void LoseGame();
+    // True from the moment the current run is won or lost until the next run starts or this one is
+    // continued: the time of its end dialogs, during which the run cannot be paused.
+    bool IsRunDecided() const { return current != nullptr && current->IsDecided(); }
 
 private:
     void EnsureModes();

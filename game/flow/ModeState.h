@@ -12,6 +12,8 @@ public:
     virtual void Init() = 0;
     // Asked once per frame while a run is judged.
     virtual bool IsOver() = 0;
+    // Whether this run's end has been judged (won or lost) and not taken back by a continue.
+    virtual bool IsDecided() const = 0;
     // The win and the loss; each is judged once per run.
     virtual void EndGame() = 0;
     virtual void LoseGame() = 0;

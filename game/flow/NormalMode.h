@@ -13,6 +13,7 @@ public:
 
     void Init() override;
     bool IsOver() override;
+    bool IsDecided() const override { return isOver; }
     void EndGame() override;
     void LoseGame() override;
     // The lose dialog's continue: the same run goes on and can be judged again.

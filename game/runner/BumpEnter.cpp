@@ -6,6 +6,7 @@
 #include "game/data/HelpUtil.h"
 #include "game/flow/GameManager.h"
 #include "game/obstacles/Door.h"
+#include "game/obstacles/EdgeFlash.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Coin.h"
@@ -60,6 +61,10 @@ void BumpEnter::OnTriggerEnter(engine::Collider& other) {
         if (!runner->isCrash) {
             runner->crashEdge =
                 door->EdgeHitBy(runner->animatorController ? runner->animatorController->ratio : 0.5f);
+            // The crash starts here: the wall shows which edge of its opening was hit.
+            if (EdgeFlash* flash = door->GetComponent<EdgeFlash>()) {
+                flash->Show(runner->crashEdge);
+            }
         }
         StartCrash(door->doorNum);
     } else if (layer == HelpUtil::coinLayer) {

@@ -10,7 +10,6 @@ events=$2
 shift 2
 seeds=("$@")
 work=$(mktemp -d)
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
@@ -55,18 +54,25 @@ for p in problems:
 sys.exit(1 if problems else 0)
 PY
 
-for seed in "${seeds[@]}"; do
-  data="$work/seed$seed"
-  "$game" --headless --monkey "$events" --seed "$seed" --data-dir "$data" >"$work/$seed.out" 2>"$work/$seed.err"
-  status=$?
-  if [ $status -ne 0 ]; then
-    fail "seed $seed exited $status"
-    grep -v '^\[info\]' "$work/$seed.err" | tail -3
-    cat "$work/$seed.out"
-    continue
-  fi
-  "$game" progress --data-dir "$data" >"$work/$seed.save"
-  python3 "$work/check.py" "$work/$seed.out" "$work/$seed.save" "$events" "$seed" || fail "seed $seed summary"
+# Each seed with no host and with the desktop test host, whose videos and interstitials cover the game
+# for real seconds and take the input under them.
+for host in none dev; do
+  for seed in "${seeds[@]}"; do
+    run="$host-$seed"
+    data="$work/seed$run"
+    "$game" --headless --monkey "$events" --seed "$seed" --host "$host" --data-dir "$data" \
+      >"$work/$run.out" 2>"$work/$run.err"
+    status=$?
+    if [ $status -ne 0 ]; then
+      fail "seed $seed (host $host) exited $status"
+      grep -v '^\[info\]' "$work/$run.err" | tail -3
+      cat "$work/$run.out"
+      continue
+    fi
+    "$game" progress --data-dir "$data" >"$work/$run.save"
+    python3 "$work/check.py" "$work/$run.out" "$work/$run.save" "$events" "$seed" ||
+      fail "seed $seed (host $host) summary"
+  done
 done
 
 # A fixed seed and the fixed headless clock replay the same session.

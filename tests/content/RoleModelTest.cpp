@@ -15,6 +15,7 @@
 #include "content/actors/RoleModels.h"
 #include "content/actors/RoleSkeleton.h"
 #include "content/look/SceneLook.h"
+#include "content/track/WallKind.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -130,6 +131,28 @@ TEST_F(RoleModelTest, EveryRoleHasTheTreeTheGameFindsByName) {
         EXPECT_NEAR(lineBounds.min.z, 0.0f, 1e-4f);
         EXPECT_NEAR(lineBounds.max.z, 1.0f, 1e-4f);
         EXPECT_TRUE(lineRenderer->material()->transparent());
+        // Its outline is a flat child on the same unit frame that keeps a fixed distance in the world
+        // before the line's end, which lies inside the wall: in front of the wall's face and its frame.
+        GameObject* outline = line->FindChild("LineOutline");
+        ASSERT_NE(outline, nullptr);
+        auto* outlineRenderer = outline->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(outlineRenderer, nullptr);
+        const engine::Bounds outlineBounds = outlineRenderer->mesh->bounds();
+        EXPECT_NEAR(outlineBounds.min.x, -0.5f, 1e-4f);
+        EXPECT_NEAR(outlineBounds.max.x, 0.5f, 1e-4f);
+        EXPECT_NEAR(outlineBounds.min.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(outlineBounds.max.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(outlineBounds.max.z - outlineBounds.min.z, 0.0f, 1e-6f);
+        for (const float length : {1.0f, 6.0f, 25.0f}) {
+            line->transform().localScale = {1.1f, 1.5f, length};
+            line->SetActive(true);  // placed as it is shown
+            const float wallMiddle = length + 0.1f;
+            const float before =
+                wallMiddle -
+                line->transform().InverseTransformPoint(outline->transform().position()).z * length;
+            EXPECT_NEAR(before, 0.5f * content::WallKind::kThickness + 0.05f, 1e-4f) << length;
+            line->SetActive(false);
+        }
 
         GameObject* shadow = role->FindChild("RoleShadow");
         EXPECT_NEAR(shadow->transform().position().y, 0.01f, 1e-4f);

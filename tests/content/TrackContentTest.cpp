@@ -17,11 +17,15 @@
 #include "content/track/RoadTemplates.h"
 #include "content/track/SilhouetteBox.h"
 #include "content/track/SlopeTemplates.h"
+#include "content/track/WallBuilder.h"
 #include "content/track/WallKind.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/data/HelpUtil.h"
 #include "game/obstacles/Door.h"
+#include "game/obstacles/EdgeFlash.h"
 #include "game/obstacles/Hole.h"
 #include "game/runner/Corner.h"
 #include "game/track/ParagraphData.h"
@@ -126,6 +130,51 @@ TEST_F(TrackContentTest, WallTemplatesCarryDoorWithHeldPiecesAndCoinSpots) {
             ASSERT_NE(fx, nullptr) << path;
             EXPECT_EQ(fx->name(), "FX_" + e.resourceName + "(Clone)");
             EXPECT_NE(fx->FindChild("Particles"), nullptr) << path;
+        }
+    }
+}
+
+// The crash flash of each wall: hidden bars over the outline round its opening (the top edge, each side)
+// that cover the white strips they flash and a little either side, stand in front of them, and never
+// touch the runner.
+TEST_F(TrackContentTest, WallTemplatesCarryAHiddenFlashOverTheirOpeningsOutline) {
+    const float w = content::WallBuilder::kOutlineWidth;
+    for (int id : CsvUtils::GetDoorList()) {
+        const Element& e = *csv->GetElement(id);
+        SCOPED_TRACE(e.resourceName);
+        engine::GameObject* wall = Make(PartPath(e));
+        ASSERT_NE(wall, nullptr);
+        const content::WallKind& kind = content::WallKind::Get(id - 1);
+        const EdgeFlash* flash = wall->GetComponent<EdgeFlash>();
+        ASSERT_NE(flash, nullptr);
+        EXPECT_FALSE(flash->isFlashing);
+        auto bounds = [&](const engine::Ref<engine::GameObject>& bar) {
+            EXPECT_TRUE(bar) << "a bar is missing";
+            EXPECT_FALSE(bar->activeSelf()) << bar->name() << " starts hidden";
+            EXPECT_TRUE(test::BoxCollidersUnder(*bar).empty()) << bar->name();
+            const auto* renderer = bar->GetComponentInChildren<engine::MeshRenderer>(true);
+            EXPECT_NE(renderer, nullptr) << bar->name();
+            EXPECT_TRUE(renderer->material()->transparent());
+            EXPECT_FALSE(renderer->castShadows);
+            return renderer->worldBounds();
+        };
+        // The wall stands at the origin facing +z: the runner comes from -z, the face is at -thickness/2.
+        const float face = -0.5f * content::WallKind::kThickness - 0.02f;
+        const engine::Bounds top = bounds(flash->top);
+        EXPECT_LT(top.max.z, face) << "in front of the outline strips";
+        EXPECT_LE(top.min.y, kind.H + 0.5f * w - w);
+        EXPECT_GE(top.max.y, kind.H + 0.5f * w + w);
+        EXPECT_LE(top.min.x, -0.5f * kind.W - w);
+        EXPECT_GE(top.max.x, 0.5f * kind.W + w);
+        const engine::Bounds left = bounds(flash->left);
+        const engine::Bounds right = bounds(flash->right);
+        for (const auto& [side, sign] : {std::pair{left, -1.0f}, std::pair{right, 1.0f}}) {
+            const float strip = sign * (0.5f * kind.W + 0.5f * w);
+            EXPECT_LE(side.min.x, strip - w);
+            EXPECT_GE(side.max.x, strip + w);
+            EXPECT_LE(side.min.y, 1e-4f) << "from the road";
+            EXPECT_GE(side.max.y, kind.H + w) << "up to the corner";
+            EXPECT_LT(side.max.z, face);
         }
     }
 }

@@ -29,7 +29,7 @@ int NumbersOf(std::string_view verb) {
 bool TakesName(std::string_view verb) {
     return (verb.starts_with("expect ") && verb != "expect ratio") || verb == "tap-named" ||
            verb == "screenshot" || verb == "key" || verb == "hold" || verb == "pad" || verb == "pad-hold" ||
-           verb == "enter-menu" || verb == "set-save";
+           verb == "enter-menu" || verb == "set-save" || verb == "app";
 }
 
 constexpr std::string_view kVerbs[] = {
@@ -37,7 +37,7 @@ constexpr std::string_view kVerbs[] = {
     "back",         "tap-named",    "screenshot",    "expect menu",  "expect dialog", "expect label",
     "expect save",  "expect state", "expect passed", "expect shown", "expect hidden", "expect focus",
     "expect ratio", "key",          "hold",          "pad",          "pad-hold",      "pad-stick",
-    "enter-menu",   "set-save",
+    "enter-menu",   "set-save",     "app",
 };
 
 // Lines as the parser counts them: cut at line feeds, a last line without one included.

@@ -12,6 +12,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ModeManager.h"
 #include "game/platform/Platform.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
@@ -186,8 +187,13 @@ void GameMenu::ShowAll() {
 
 void GameMenu::PauseAction() {
     const Player* player = Runner();
+    const GameManager* manager = GameManager::Instance;
+    // Not after the last wall, inside a hole, or once the run is won or lost (a fall is decided a second
+    // before its dialog opens).
     if ((player != nullptr && player->IsPassedAllDoor()) ||
-        (GameManager::Instance != nullptr && GameManager::Instance->isInHole) || isPause) {
+        (manager != nullptr &&
+         (manager->isInHole || (manager->modeManager != nullptr && manager->modeManager->IsRunDecided()))) ||
+        isPause) {
         return;
     }
     isPause = true;

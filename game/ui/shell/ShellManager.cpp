@@ -237,6 +237,12 @@ void ShellManager::SetActiveMenu(E_MenuType type) {
     }
     ShellMenu* pre = activeMenu.Get();
     activeMenu = cur;
+    if (type == E_MenuType::StartMenu) {
+        // Whichever way a run was left, its end dialogs still waiting to open belong to it.
+        CancelInvoke("ShowDialogWin");
+        CancelInvoke("ShowDialogLose");
+        _action = nullptr;
+    }
     if (cur != pre && pre != nullptr) {
         pre->OnExit();
     }

@@ -4,34 +4,22 @@
 // captions of every button of a screen, shown or not, so that each look a button can take is checked.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include <glm/vec4.hpp>
+#include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "tests/support/Contrast.h"
 
 namespace uitest {
 
 // Bold text of 40 units and more counts as large: it reads from this ratio up.
-constexpr float kLargeTextContrast = 3.0f;
+constexpr float kLargeTextContrast = test::kReadableContrast;
 // Smaller text, or regular text, needs this much.
 constexpr float kTextContrast = 4.5f;
-
-inline float Luminance(glm::vec4 c) {
-    auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-}
-
-inline float Contrast(glm::vec4 a, glm::vec4 b) {
-    const float la = Luminance(a) + 0.05f;
-    const float lb = Luminance(b) + 0.05f;
-    return std::max(la, lb) / std::min(la, lb);
-}
 
 inline const engine::UISprite* SpriteUnder(const engine::UILabel& label) {
     const glm::vec2 centre = label.rootRect().center();
@@ -50,8 +38,8 @@ inline float ContrastOnBackground(const engine::UILabel& label) {
     if (under == nullptr) {
         return 0.0f;
     }
-    const glm::vec4 seen = glm::mix(under->color, label.color, label.color.a);
-    return Contrast(seen, under->color);
+    const glm::vec3 seen = glm::mix(glm::vec3(under->color), glm::vec3(label.color), label.color.a);
+    return test::Contrast(seen, glm::vec3(under->color));
 }
 
 // The ratio the label has to reach: less for large text.

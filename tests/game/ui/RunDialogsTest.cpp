@@ -411,6 +411,40 @@ int OpenPauses() {
     return static_cast<int>(pauses.size());
 }
 
+// A fall is decided a second before its dialog opens: the back key in every frame of that second
+// opens no pause, and the lose dialog follows as it would have.
+TEST(DialogPause, NoPauseBetweenAFallAndItsDialog) {
+    RunGame g;
+    g.StartRun();
+    g.Seconds(0.5f);
+    g.Manager().StartFail();  // what a hole does once the runner's feet are off the walkway
+    for (int frame = 0; frame < 90 && RunGame::Top() == "none"; ++frame) {
+        g.Back();
+        ASSERT_EQ(OpenPauses(), 0) << "frame " << frame << " after the fall";
+    }
+    EXPECT_NE(RunGame::Top().find("DialogLose"), std::string::npos) << RunGame::Top();
+}
+
+// Leaving a run for the start menu, by whichever route, drops the end dialogs still waiting to open.
+TEST(DialogPause, LeavingARunDropsItsWaitingEndDialogs) {
+    for (const bool win : {false, true}) {
+        SCOPED_TRACE(win ? "win" : "fall");
+        RunGame g;
+        g.StartRun();
+        int continued = 0;
+        if (win) {
+            g.Shell().ShowDialogWinDelay();
+        } else {
+            g.Shell().ShowDialogLoseDelay([&continued] { ++continued; });
+        }
+        g.Shell().SetActiveMenu(E_MenuType::StartMenu);
+        g.Seconds(4.0f);
+        EXPECT_EQ(RunGame::Top(), "none");
+        EXPECT_TRUE(g.In(E_MenuType::StartMenu));
+        EXPECT_EQ(continued, 0);
+    }
+}
+
 TEST(LeavingTheGame, PausesARunAsTheBackKeyWouldAndNothingElse) {
     using Event = engine::FocusTracker::Event;
     struct Case {

@@ -134,6 +134,7 @@ engine::Routine CardItem::TurnRoutine() {
 }
 
 void CardItem::PayReward() {
+    isPaid = true;
     if (_type == kRole) {
         if (DialogOpenCard* owner = dialog.Get(); owner != nullptr && owner->labelInfo) {
             owner->labelInfo->text = "GET A NEW ROLE!";

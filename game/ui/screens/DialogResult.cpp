@@ -20,6 +20,7 @@
 #include "game/platform/SoundIds.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/ui/helpers/NullSafe.h"
+#include "game/ui/helpers/PanelRow.h"
 #include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/E_MenuType.h"
 #include "game/ui/shell/ShellManager.h"
@@ -54,6 +55,10 @@ void DialogResult::Set(bool isCoin) {
         addMoneyNum = GameManager::Instance != nullptr ? GameManager::Instance->coinNum : 0;
         for (const auto& bg : cardObjBg) {
             SetActive(bg, false);
+        }
+        // No cards on a coin level: their row goes and the panel closes up round it.
+        if (engine::GameObject* slot = cardObjBg[0].Get()) {
+            PanelRow::CollapseOn(slot->parent());
         }
     } else {
         SetText(labelLevel, "LEVEL:" + std::to_string(level - 1));

@@ -179,11 +179,25 @@ void DialogReward::ShowBox() {
 }
 
 void DialogReward::HideFx() {
-    SetActive(buttonContinue, true);
     if (FakeManager* fake = FakeManager::Instance) {
         SetActive(fake->fx, false);
         fake->HideCamera();
     }
+    // Coins of the gift still on their way: the continue (and the back key) waits until the balance
+    // shown has counted them in.
+    m_ContinuePending = true;
+    Update();
+}
+
+void DialogReward::Update() {
+    if (!m_ContinuePending) {
+        return;
+    }
+    if (const MoneyItem* item = moneyItem.Get(); item != nullptr && item->IsCounting()) {
+        return;
+    }
+    m_ContinuePending = false;
+    SetActive(buttonContinue, true);
     isAdDone = false;
 }
 

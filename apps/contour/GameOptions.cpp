@@ -84,11 +84,25 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
         cli.add_option(
                "--autoplay", options.autoplay,
                "A bot plays through the touch input: perfect steers through every opening, idle never "
-               "drags, random drags at random")
-            ->check(CLI::IsMember({"perfect", "idle", "random"}))
+               "drags, random drags at random, human plays from what the screen shows with a person's "
+               "reaction, thumb and aim")
+            ->check(CLI::IsMember({"perfect", "idle", "random", "human"}))
             ->expected(0, 1)
             ->default_str("perfect")
-            ->type_name("perfect|idle|random");
+            ->type_name("perfect|idle|random|human");
+    CLI::Option* reaction =
+        cli.add_option("--reaction", options.reaction,
+                       "With --autoplay=human: seconds from seeing a wall (or coming through the last one) "
+                       "to the start of the drag")
+            ->check(Within(0.0f, 2.0f, "seconds from 0 to 2"))
+            ->capture_default_str()
+            ->type_name("S");
+    CLI::Option* poseError =
+        cli.add_option("--pose-error", options.poseError,
+                       "With --autoplay=human: the aim lands within this of the wall's pose ratio")
+            ->check(Within(0.0f, 0.5f, "a pose ratio from 0 to 0.5"))
+            ->capture_default_str()
+            ->type_name("E");
     CLI::Option* script =
         cli.add_option(
                "--script", options.script,
@@ -127,6 +141,8 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
     // Options that do nothing together are refused rather than ignored: only a bot plays levels, and
     // a scenario, a bot and the monkey each drive the input alone.
     levels->needs(autoplay);
+    reaction->needs(autoplay);
+    poseError->needs(autoplay);
     script->excludes(autoplay)->excludes(monkey);
     monkey->excludes(autoplay);
     screenshotEvery->needs(screenshotDir);

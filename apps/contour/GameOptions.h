@@ -23,7 +23,9 @@ struct GameOptions {
     std::string size;  // "WxH"
     std::string screenshotDir;
     float screenshotEvery = 0.0f;
-    std::string autoplay;       // "perfect", "idle" or "random": a bot plays; empty: the player does
+    std::string autoplay;       // "perfect", "idle", "random" or "human": a bot plays; empty: the player does
+    float reaction = 0.25f;     // the human bot's reaction time, seconds
+    float poseError = 0.04f;    // the human bot's aiming error, pose ratio either way
     int levels = 0;             // with a bot: play this many levels, then exit (0: until the frame limit)
     int64_t monkey = 0;         // random input events to feed, checking the game's invariants (0: none)
     std::string script;         // a scenario file to play, then exit with its verdict

@@ -127,7 +127,8 @@ int RunGame(const GameOptions& options) {
     std::optional<test::RunBot> bot;
     if (!options.autoplay.empty()) {
         bot.emplace(test::RunBot::ParseMode(options.autoplay).value_or(test::RunBot::Mode::Perfect), def.seed,
-                    options.levels > 0 ? options.levels : 1 << 30, /*takeVideos=*/devHost != nullptr);
+                    options.levels > 0 ? options.levels : 1 << 30, /*takeVideos=*/devHost != nullptr,
+                    test::HumanPlayer::Limits{options.reaction, options.poseError});
     }
     std::optional<test::Monkey> monkey;
     if (options.monkey > 0) {
@@ -278,6 +279,9 @@ int RunGame(const GameOptions& options) {
         } else {
             std::printf("%s\n", monkey->ToJson().c_str());
         }
+    }
+    if (bot && status == 0 && !bot->results().empty()) {
+        std::printf("summary %s\n", bot->SummaryJson().c_str());
     }
     if (bot && bot->stuck()) {
         std::fprintf(stderr, "contour: autoplay: %s\n", bot->stuckReason().c_str());

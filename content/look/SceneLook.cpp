@@ -86,7 +86,7 @@ SceneLook SceneLook::Make() {
 
     for (int k = 0; k < kWallKinds; ++k) {
         look.doorMat[static_cast<size_t>(k)] =
-            Coloured("Mobile/Diffuse", "doorMat_" + std::to_string(k), DoorColor(k));
+            Coloured("Custom/DoorWall", "doorMat_" + std::to_string(k), DoorColor(k));
         auto holeWall = Coloured("Custom/HoleWall", "holeWallMat_" + std::to_string(k), DoorColor(k));
         // Gone within 2 of the runner and whole again from 4.5: the running camera, 4.4 behind and
         // above, looks at the runner through the wall it has just passed.
@@ -94,7 +94,7 @@ SceneLook SceneLook::Make() {
         holeWall->SetFloat("_FadeFar", 4.5f);
         look.holeWallMat[static_cast<size_t>(k)] = std::move(holeWall);
     }
-    look.outlineMat = Coloured("Unlit/Color", "outlineMat", glm::vec4(1.0f));
+    look.outlineMat = Coloured("Custom/WallOutline", "outlineMat", glm::vec4(1.0f));
     look.flashMat = Coloured("Unlit/Transparent", "flashMat", glm::vec4(1.0f));
     look.flashMat->SetRenderQueue(engine::RenderQueue::Transparent + 10);
     look.woodMat = Named("Mobile/Diffuse", "woodMat");
@@ -115,6 +115,12 @@ SceneLook SceneLook::Make() {
 const SceneLook& SceneLook::Get() {
     static const SceneLook look = Make();
     return look;
+}
+
+std::vector<std::shared_ptr<engine::Material>> SceneLook::SightFadeMaterials() const {
+    std::vector<std::shared_ptr<engine::Material>> materials(doorMat.begin(), doorMat.end());
+    materials.push_back(outlineMat);
+    return materials;
 }
 
 void SceneLook::ApplyTo(GameManager& manager) const {

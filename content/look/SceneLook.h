@@ -49,6 +49,9 @@ struct SceneLook {
     std::shared_ptr<engine::Material> actorLineMat;
 
     // Track materials that keep their look in both themes.
+    // Every wall fades what lies between the camera and the runner: the breakable walls and the
+    // outlines share these materials, which the scene's WallSight feeds; a hole wall's Hole feeds its
+    // own instance of holeWallMat, which also fades round the runner.
     std::array<std::shared_ptr<engine::Material>, kWallKinds> doorMat;      // breakable walls per kind
     std::array<std::shared_ptr<engine::Material>, kWallKinds> holeWallMat;  // bridge hole walls per kind
     std::shared_ptr<engine::Material> outlineMat;                           // white, unlit
@@ -73,6 +76,8 @@ struct SceneLook {
     // The wall colour of a kind (clamped to 0..4) and the body colour of a role index (role id - 1).
     static glm::vec4 DoorColor(int kind);
     static glm::vec4 RoleColor(int index);
+    // The shared materials the runner's sight fade needs fed: doorMat of every kind and outlineMat.
+    std::vector<std::shared_ptr<engine::Material>> SightFadeMaterials() const;
 
     // Gives the theme materials, textures and role materials to the manager and makes skyMat the
     // scene's sky.

@@ -21,6 +21,7 @@
 #include "engine/ui/UIRoot.h"
 #include "game/camera/CameraBehaviour.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/WallSight.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ModeManager.h"
 #include "game/flow/StatusManager.h"
@@ -124,6 +125,8 @@ void BuildCamera(engine::GameObject& root) {
     // The first child marks the far end of the view; the quality tier sets its distance.
     lens->CreateChild("FarEnd");
     lens->AddComponent<GameCamera>()->cameraBehaviour = behaviour;
+    // The walls the runner has gone through fade between this lens and the runner.
+    lens->AddComponent<WallSight>()->materials = SceneLook::Get().SightFadeMaterials();
 }
 
 void BuildShell(engine::GameObject& root) {

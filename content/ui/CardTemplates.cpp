@@ -18,6 +18,7 @@
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
+#include "game/ui/helpers/Plural.h"
 #include "game/ui/screens/CardItem.h"
 #include "game/ui/screens/DialogOpenCard.h"
 #include "game/ui/screens/DialogReward.h"
@@ -147,8 +148,8 @@ engine::GameObject* VideoButton(engine::GameObject& parent, std::string_view nam
     Sprite(*play, "circle", 76, 76, colour::kWhite, 5, engine::UISpriteType::Simple);
     Sprite(*Place(*play, "icon", glm::vec3(4.0f, 0.0f, 0.0f)), "triangle", 36, 36, colour::kGreen, 6,
            engine::UISpriteType::Simple);
-    Label(*Place(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), caption, 52, w - 150, h - 20, colour::kWhite,
-          5, true);
+    Label(*Place(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), caption, 52, w - 150, h - 20,
+          colour::CaptionOn(colour::kGreen), 5, true);
     return ad;
 }
 
@@ -238,8 +239,10 @@ void BuildDialogOpenCard(engine::GameObject& root) {
         dialog->cardArry[static_cast<size_t>(i)] = pick;
     }
 
+    // A video grants another round of picks.
     engine::GameObject* ad = VideoButton(panel, "AdAction", glm::vec3(0.0f, -300.0f, 0.0f), 440, 110,
-                                         "+3 CARDS", Call(dialog, &DialogOpenCard::AdAction));
+                                         "+" + plural::Count(DialogOpenCard::kPicks, "CARD", "CARDS"),
+                                         Call(dialog, &DialogOpenCard::AdAction));
     dialog->buttonAd = ad;
     ad->SetActive(false);
 

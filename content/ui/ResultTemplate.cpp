@@ -12,6 +12,7 @@
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
+#include "game/ui/helpers/PanelRow.h"
 #include "game/ui/screens/DialogResult.h"
 #include "game/ui/screens/MoneyItem.h"
 
@@ -90,6 +91,8 @@ void BuildRewardRow(engine::GameObject& panel, glm::vec3 at, DialogResult& dialo
 // Three slots; a card sits in each slot and pops when it has just been won.
 void BuildCards(engine::GameObject& panel, glm::vec3 at, DialogResult& dialog) {
     engine::GameObject* row = Place(panel, "cards", at);
+    // A coin level has no cards: the row goes and the panel closes up by its slots and their gaps.
+    row->AddComponent<PanelRow>()->height = 150;
     for (int i = 0; i < DialogResult::kCards; ++i) {
         const auto index = static_cast<size_t>(i);
         engine::GameObject* slot = Place(*row, "cardObjBg" + std::to_string(i),
@@ -138,10 +141,11 @@ void BuildDialogResult(engine::GameObject& root) {
 
     BuildCounter(root, glm::vec3(0.0f, 588.0f, 0.0f), *dialog);
 
+    // The finished level is the dialog's title, ink on the cream as the other dialogs' titles are: on an
+    // orange plate it read as a second button, like the continue below it.
     engine::GameObject* banner = Place(panel, "banner", glm::vec3(0.0f, 450.0f, 0.0f));
-    Sprite(*banner, "rounded", 500, 116, colour::kOrange, 2);
     dialog->labelLevel = Label(*Place(*banner, "labelLevel", glm::vec3(0.0f, 2.0f, 0.0f)), "LEVEL:1", 64, 460,
-                               96, colour::kWhite, 3, true);
+                               96, colour::kInk, 3, true);
 
     const glm::vec3 stage(0.0f, 185.0f, 0.0f);
     dialog->fxObj = BuildCelebration(panel, stage);
@@ -167,7 +171,8 @@ void BuildDialogResult(engine::GameObject& root) {
     Sprite(*play, "circle", 84, 84, colour::kWhite, 5, engine::UISpriteType::Simple);
     Sprite(*Place(*play, "icon", glm::vec3(4.0f, 0.0f, 0.0f)), "triangle", 40, 40, colour::kGreen, 6,
            engine::UISpriteType::Simple);
-    Label(*Place(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), "x3", 64, 160, 90, colour::kWhite, 5, true);
+    Label(*Place(*ad, "caption", glm::vec3(40.0f, 2.0f, 0.0f)), "x3", 64, 160, 90,
+          colour::CaptionOn(colour::kGreen), 5, true);
     dialog->buttonAd = ad;
     ad->SetActive(false);
 

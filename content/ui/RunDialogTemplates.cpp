@@ -13,6 +13,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "game/ui/helpers/PanelRow.h"
 #include "game/ui/screens/DialogLose.h"
 #include "game/ui/screens/DialogPause.h"
 #include "game/ui/screens/DialogQuery.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kQuestionDepth = kDialogDepth + 2;
 constexpr int kCountdownPop = 3;
-constexpr glm::vec4 kMuted{0.52f, 0.56f, 0.64f, 1.0f};
 constexpr glm::vec4 kLightGold{1.0f, 0.82f, 0.2f, 1.0f};
 
 // A button with a caption object of the given name (a screen field points at it).
@@ -37,7 +37,7 @@ engine::UILabel* CaptionButton(engine::GameObject& parent, std::string_view name
         *buttonOut = button;
     }
     return Label(*button->CreateChild(std::string(captionName)), caption, fontSize, w - 24, h - 16,
-                 colour::kWhite, 4, true);
+                 colour::CaptionOn(colour), 4, true);
 }
 
 struct Question {
@@ -74,6 +74,10 @@ void BuildDialogLose(engine::GameObject& root) {
     engine::GameObject* ad = Button(panel, "RetryAction", glm::vec3(0.0f, 40.0f, 0.0f), 230, 230, "RD_disc",
                                     colour::kGreen, 5, Call(dialog, &DialogLose::RetryAction));
     dialog->buttonAd = ad;
+    // Without a video (or once the offer expires) this row goes: the panel closes up from the progress
+    // line's bottom to a gap of 80 above the retry (960 high with the offer, 472 without).
+    ad->AddComponent<PanelRow>()->height = 488;
+    const glm::vec4 onGreen = colour::CaptionOn(colour::kGreen);
     engine::GameObject* glow = Place(*ad, "adLight", {0.0f, 0.0f, 0.0f});
     Sprite(*glow, "RD_glow", 400, 400, kLightGold, 2, engine::UISpriteType::Simple);
     dialog->adLight = glow;
@@ -84,9 +88,9 @@ void BuildDialogLose(engine::GameObject& root) {
                                     colour::kOrange, 4, engine::UISpriteType::Filled);
     ring->fillDirection = engine::UIFillDirection::Radial360;
     dialog->spriteAd = ring;
-    Sprite(*Place(*ad, "icon", {10.0f, 28.0f, 0.0f}), "RD_play", 96, 96, colour::kWhite, 6,
+    Sprite(*Place(*ad, "icon", {10.0f, 28.0f, 0.0f}), "RD_play", 96, 96, onGreen, 6,
            engine::UISpriteType::Simple);
-    Label(*Place(*ad, "caption", {0.0f, -56.0f, 0.0f}), "CONTINUE", 34, 200, 44, colour::kWhite, 6, true);
+    Label(*Place(*ad, "caption", {0.0f, -56.0f, 0.0f}), "CONTINUE", 34, 200, 44, onGreen, 6, true);
     for (size_t i = 0; i < dialog->adArry.size(); ++i) {
         const float x = (static_cast<float>(i) - 2.0f) * 64.0f;
         engine::GameObject* light = Place(*ad, "adArry" + std::to_string(i), {x, -190.0f, 0.0f});
@@ -97,8 +101,9 @@ void BuildDialogLose(engine::GameObject& root) {
           6);
 
     engine::GameObject* decline = nullptr;
-    dialog->labelNo = CaptionButton(panel, "CloseAction", {0.0f, -380.0f}, 380, 112, kMuted, "labelNo",
-                                    "NO, THANKS", 42, Call(dialog, &DialogLose::CloseAction), &decline);
+    dialog->labelNo =
+        CaptionButton(panel, "CloseAction", {0.0f, -380.0f}, 380, 112, colour::kMuted, "labelNo",
+                      "NO, THANKS", 42, Call(dialog, &DialogLose::CloseAction), &decline);
     dialog->buttonContinue = decline;
 }
 
@@ -114,8 +119,8 @@ void BuildDialogPause(engine::GameObject& root) {
     CaptionButton(panel, "CloseAction", {0.0f, -10.0f}, 440, 150, colour::kGreen, "caption", "RESUME", 60,
                   Call(dialog, &DialogPause::CloseAction), &resume);
     dialog->defaultButton = resume;
-    CaptionButton(panel, "BackAction", {0.0f, -215.0f}, 440, 112, colour::kRed, "caption", "QUIT LEVEL", 44,
-                  Call(dialog, &DialogPause::BackAction), nullptr);
+    CaptionButton(panel, "BackAction", {0.0f, -215.0f}, 440, 112, colour::kDeepRed, "caption", "QUIT LEVEL",
+                  44, Call(dialog, &DialogPause::BackAction), nullptr);
     dialog->panel = frame.panel;
 
     // The countdown in place of the panel: a large white number on a dark disc, which reads over any
@@ -175,8 +180,8 @@ void BuildQueryDialog(engine::GameObject& root, std::string_view name) {
         dialog->defaultButton = button;
         return;
     }
-    CaptionButton(panel, "NoAction", {-135.0f, buttons}, 240, 112, kMuted, "caption", question->no, 40,
-                  Call(dialog, &DialogQuery::NoAction), &button);
+    CaptionButton(panel, "NoAction", {-135.0f, buttons}, 240, 112, colour::kMuted, "caption", question->no,
+                  40, Call(dialog, &DialogQuery::NoAction), &button);
     dialog->buttonNo = button;
     CaptionButton(panel, "YesAction", {135.0f, buttons}, 240, 112, colour::kGreen, "caption", question->yes,
                   44, Call(dialog, &DialogQuery::YesAction), &button);

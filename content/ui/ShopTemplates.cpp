@@ -29,7 +29,8 @@ using engine::UISpriteType;
 constexpr glm::vec4 kShopBackdrop{0.22f, 0.36f, 0.58f, 1.0f};
 constexpr glm::vec4 kCell{0.96f, 0.94f, 0.90f, 1.0f};
 constexpr glm::vec4 kLockedCell{0.62f, 0.64f, 0.70f, 1.0f};
-constexpr glm::vec4 kGray{0.58f, 0.60f, 0.64f, 1.0f};
+// The tab not shown: a slate plate, opaque (it was 85 % of this over the backdrop, which looks the same).
+constexpr glm::vec4 kUntab{0.29f, 0.34f, 0.44f, 1.0f};
 
 // Cells per tab: the first tab holds the coin roles, the second the roles won with cards and gifts.
 constexpr int kColumns = 4;
@@ -86,9 +87,10 @@ void BuildTabs(GameObject& content, ShopMenu* shop) {
                                     104, "rounded", glm::vec4(0.0f), 2, Call(shop, clicks[i]));
         GameObject* on = button->CreateChild("tab");
         Sprite(*on, "rounded", 310, 104, colour::kOrange, 3);
-        Label(*on->CreateChild("caption"), captions[i], 50, 290, 80, colour::kWhite, 4, true);
+        Label(*on->CreateChild("caption"), captions[i], 50, 290, 80, colour::CaptionOn(colour::kOrange), 4,
+              true);
         GameObject* off = button->CreateChild("untab");
-        Sprite(*off, "rounded", 310, 104, glm::vec4(0.30f, 0.33f, 0.42f, 0.85f), 3);
+        Sprite(*off, "rounded", 310, 104, kUntab, 3);
         Label(*off->CreateChild("caption"), captions[i], 50, 290, 80, glm::vec4(0.85f, 0.87f, 0.92f, 1.0f), 4,
               true);
         shop->tab[static_cast<size_t>(i)] = on;
@@ -167,16 +169,17 @@ GameObject* ButtonLook(GameObject& parent, const char* field, const char* action
 
 void BuildVideoButton(GameObject& bottom, ShopMenu* shop) {
     const glm::vec3 at(-172.0f, 0.0f, 0.0f);
-    GameObject* looks[2] = {
-        ButtonLook(bottom, "buttonWhiteLeft", "AdAction", at, colour::kGreen,
-                   Call(shop, &ShopMenu::AdAction)),
-        ButtonLook(bottom, "buttonGrayLeft", "AdAction", at, kGray, Call(shop, &ShopMenu::AdAction))};
+    GameObject* looks[2] = {ButtonLook(bottom, "buttonWhiteLeft", "AdAction", at, colour::kGreen,
+                                       Call(shop, &ShopMenu::AdAction)),
+                            ButtonLook(bottom, "buttonGrayLeft", "AdAction", at, colour::kDisabled,
+                                       Call(shop, &ShopMenu::AdAction))};
     for (int i = 0; i < 2; ++i) {
         GameObject* button = looks[i]->FindChild("AdAction");
-        Sprite(*Place(*button, "play", glm::vec3(-116.0f, 0.0f, 0.0f)), "Shop_video", 64, 64, colour::kWhite,
-               4, UISpriteType::Simple);
+        const glm::vec4 ink = colour::CaptionOn(i == 0 ? colour::kGreen : colour::kDisabled);
+        Sprite(*Place(*button, "play", glm::vec3(-116.0f, 0.0f, 0.0f)), "Shop_video", 64, 64, ink, 4,
+               UISpriteType::Simple);
         engine::UILabel* label = Label(*Place(*button, "labelAdNum", glm::vec3(30.0f, 0.0f, 0.0f)),
-                                       "COINS +0", 38, 220, 60, colour::kWhite, 4, true);
+                                       "+0 COINS", 38, 220, 60, ink, 4, true);
         shop->labelAdNum[static_cast<size_t>(i)] = label;
     }
     shop->buttonWhiteLeft = looks[0];
@@ -188,16 +191,16 @@ void BuildUnlockButton(GameObject& bottom, ShopMenu* shop) {
     const glm::vec3 at(172.0f, 0.0f, 0.0f);
     GameObject* looks[2] = {ButtonLook(bottom, "buttonWhiteRight", "UnlockRandom", at, colour::kOrange,
                                        Call(shop, &ShopMenu::UnlockRandom)),
-                            ButtonLook(bottom, "buttonGrayRight", "UnlockRandom", at, kGray,
+                            ButtonLook(bottom, "buttonGrayRight", "UnlockRandom", at, colour::kDisabled,
                                        Call(shop, &ShopMenu::UnlockRandom))};
     for (int i = 0; i < 2; ++i) {
         GameObject* button = looks[i]->FindChild("UnlockRandom");
-        Label(*Place(*button, "caption", glm::vec3(0.0f, 28.0f, 0.0f)), "UNLOCK", 36, 280, 48, colour::kWhite,
-              4, true);
+        const glm::vec4 ink = colour::CaptionOn(i == 0 ? colour::kOrange : colour::kDisabled);
+        Label(*Place(*button, "caption", glm::vec3(0.0f, 28.0f, 0.0f)), "UNLOCK", 36, 280, 48, ink, 4, true);
         Sprite(*Place(*button, "coin", glm::vec3(-50.0f, -24.0f, 0.0f)), "UI_coin_01", 44, 44, colour::kWhite,
                4, UISpriteType::Simple);
         engine::UILabel* label = Label(*Place(*button, "labelUnlockNum", glm::vec3(40.0f, -24.0f, 0.0f)), "0",
-                                       40, 120, 52, i == 0 ? colour::kInk : colour::kWhite, 4, true);
+                                       40, 120, 52, ink, 4, true);
         label->alignment = engine::UILabelAlignment::Left;
         shop->labelUnlockNum[static_cast<size_t>(i)] = label;
     }

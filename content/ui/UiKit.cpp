@@ -1,5 +1,7 @@
 #include "content/ui/UiKit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/ui/TweenAlpha.h"
@@ -15,6 +17,26 @@
 #include "game/ui/shell/UIDialog.h"
 
 namespace content::ui {
+
+namespace {
+
+// Relative luminance of a screen colour (sRGB channels).
+float Luminance(glm::vec4 c) {
+    auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+float Contrast(glm::vec4 a, glm::vec4 b) {
+    const float la = Luminance(a) + 0.05f;
+    const float lb = Luminance(b) + 0.05f;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+}  // namespace
+
+glm::vec4 colour::CaptionOn(glm::vec4 plate) {
+    return Contrast(kInk, plate) > Contrast(kWhite, plate) ? kInk : kWhite;
+}
 
 void AddFade(engine::GameObject& obj, int group, float from, float to, float seconds) {
     auto* tween = obj.AddComponent<engine::TweenAlpha>();
@@ -104,7 +126,8 @@ engine::GameObject* TextButton(engine::GameObject& parent, std::string_view name
                                std::function<void()> action) {
     engine::GameObject* button =
         Button(parent, name, position, w, h, "rounded", colour, depth, std::move(action));
-    Label(*button->CreateChild("caption"), caption, fontSize, w - 16, h - 8, colour::kWhite, depth + 1, true);
+    Label(*button->CreateChild("caption"), caption, fontSize, w - 16, h - 8, colour::CaptionOn(colour),
+          depth + 1, true);
     return button;
 }
 

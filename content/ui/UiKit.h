@@ -23,10 +23,11 @@ class UIFocusGroup;
 
 namespace content::ui {
 
-// Panel depths: menus under dialogs, the curtain over everything.
+// Panel depths: menus under dialogs, the curtain over them, and a toast over everything.
 constexpr int kMenuDepth = 0;
 constexpr int kDialogDepth = 10;
 constexpr int kCurtainDepth = 100;
+constexpr int kToastDepth = 200;
 
 // Bring-in group 2 and dismiss group 1, both Once, as the controller expects.
 constexpr int kBringIn = 2;
@@ -46,6 +47,15 @@ constexpr glm::vec4 kGold{1.0f, 0.80f, 0.22f, 1.0f};   // titles and prices of t
 constexpr glm::vec4 kAmber{1.0f, 0.78f, 0.18f, 1.0f};  // rewards: the result's and the cards' coins
 constexpr glm::vec4 kPlate{0.08f, 0.10f, 0.18f, 0.45f};
 constexpr glm::vec4 kCounter{0.15f, 0.17f, 0.25f, 0.85f};
+// Button plates besides the bright green and orange: a secondary choice (decline, no), a button that
+// cannot act now (the shop's grey looks) and one that leaves a level. White reads on each (about 5:1).
+constexpr glm::vec4 kMuted{0.40f, 0.44f, 0.52f, 1.0f};
+constexpr glm::vec4 kDisabled{0.42f, 0.44f, 0.48f, 1.0f};
+constexpr glm::vec4 kDeepRed{0.78f, 0.25f, 0.22f, 1.0f};
+
+// A button's caption (and its icon) on `plate`: ink or white, whichever stands out more. Ink on the
+// bright green and orange (white there gives about 2:1), white on the darker plates.
+glm::vec4 CaptionOn(glm::vec4 plate);
 }  // namespace colour
 
 // A child placed at `position` in its parent.
@@ -69,7 +79,7 @@ engine::UILabel* Label(engine::GameObject& obj, std::string_view text, int fontS
 engine::GameObject* Button(engine::GameObject& parent, std::string_view name, glm::vec3 position, int w,
                            int h, std::string_view sprite, glm::vec4 colour, int depth,
                            std::function<void()> action);
-// The same with a caption centred on it.
+// The same with a caption centred on it, in the colour that reads on the plate (colour::CaptionOn).
 engine::GameObject* TextButton(engine::GameObject& parent, std::string_view name, glm::vec3 position, int w,
                                int h, glm::vec4 colour, int depth, std::string_view caption, int fontSize,
                                std::function<void()> action);

@@ -9,9 +9,12 @@
 #include "engine/core/Resources.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/UIAtlas.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "game/ui/helpers/UIContainer.h"
 #include "game/ui/shell/ChangeUI.h"
+#include "game/ui/shell/GameToast.h"
 #include "game/ui/shell/ShellManager.h"
 
 namespace content {
@@ -46,6 +49,25 @@ void UiTemplates::BuildCurtain(engine::GameObject& root) {
         (i == 0 ? curtain->bg01Tween : curtain->bg02Tween) = tween;
     }
     root.SetActive(false);  // shown only while it runs
+}
+
+void UiTemplates::BuildToast(engine::GameObject& root) {
+    auto* panel = root.AddComponent<engine::UIPanel>();
+    panel->depth = ui::kToastDepth;
+    auto* toast = root.AddComponent<GameToast>();
+    toast->panel = panel;
+    // Low on the visible frame, above the bottom row of buttons (the shop's), as a phone's toast sits:
+    // white on a near-black plate reads over any screen.
+    engine::GameObject* frame = root.CreateChild("frame");
+    frame->AddComponent<UIContainer>();
+    engine::GameObject* plate = frame->CreateChild("toast");
+    ui::Anchor(*plate, engine::UIPivot::Bottom, glm::vec2(0.0f, 330.0f));
+    toast->plate = ui::Sprite(*plate, "rounded", 200, 100, glm::vec4(0.07f, 0.08f, 0.12f, 1.0f), 0);
+    engine::UILabel* label =
+        ui::Label(*plate->CreateChild("labelToast"), "", 40, 560, 56, ui::colour::kWhite, 1, true);
+    label->overflow = engine::UILabelOverflow::ResizeHeight;
+    toast->label = label;
+    root.SetActive(false);  // shown only while a toast lasts
 }
 
 void UiTemplates::BuildHandItem(engine::GameObject& root) {
@@ -85,6 +107,7 @@ void UiTemplates::Register() {
     RegisterDialog("DialogResult", ui::BuildDialogResult);
     engine::Resources::Register(std::string(kCardItemPath), ui::BuildCardItem);
     engine::Resources::Register(std::string(kCurtainPath), BuildCurtain);
+    engine::Resources::Register(std::string(ShellManager::kToastPath), BuildToast);
 }
 
 }  // namespace content

@@ -1,6 +1,6 @@
 // UiTemplates: the shell's templates: the four menus under "UI/Menu/", the dialogs under "UI/Dialog/"
 // (panel, dimmed background, title and close button, brought in and out by their controller), the card
-// item "UI/Item/cardItem" and the curtain "UI/ChangeUI".
+// item "UI/Item/cardItem", the curtain "UI/ChangeUI" and the game's own toast "UI/Toast".
 #pragma once
 
 #include <array>
@@ -20,6 +20,8 @@ public:
     static void BuildCurtain(engine::GameObject& root);
     // Builds the tutorial hand on an object, for the scene's shell.
     static void BuildHandItem(engine::GameObject& root);
+    // Builds the game's toast (a GameToast on a dark plate low on the visible frame, over the curtain).
+    static void BuildToast(engine::GameObject& root);
 
     static constexpr std::string_view kCurtainPath = "UI/ChangeUI";
     static constexpr std::string_view kCardItemPath = "UI/Item/cardItem";

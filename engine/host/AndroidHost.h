@@ -52,6 +52,8 @@ public:
     ~AndroidHost() override;
 
     HostValue Call(std::string_view method, const std::vector<HostArg>& args) override;
+    // The activity shows its toasts (Android's own).
+    bool ShowsToasts() const override { return true; }
 
     bool nativesRegistered() const { return m_NativesRegistered; }
 

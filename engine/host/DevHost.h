@@ -1,7 +1,8 @@
 // DevHost: the desktop test host behind `contour --host dev`. It answers every host method the bridge
 // calls: rewarded videos and interstitials come ready on a schedule of real time and "play" for a few
 // seconds, analytics events are appended to analytics.jsonl in the data folder, and vibration, toasts,
-// notifications and the rating prompt are written to the engine log with the prefix "dev host:".
+// notifications and the rating prompt are written to the engine log with the prefix "dev host:". It
+// shows no toast on the screen, so the game draws its own (ShowsToasts is false).
 //
 // Time: DevHost never blocks and owns no thread. It reads its clock on every call and in Tick(); Tick()
 // (once per frame, before the scene's tick) ends a play whose time is up and sends its close callback,

@@ -28,6 +28,11 @@ public:
     // Runs the named host method with its arguments in order. Main thread only.
     virtual HostValue Call(std::string_view method, const std::vector<HostArg>& args) = 0;
 
+    // True when the host puts the toasts it is asked for ("showToastShort", "showToastLong") on the
+    // screen itself, as a phone's activity does; false leaves them to the game, which then draws its own
+    // (a host that only logs them, or none at all).
+    virtual bool ShowsToasts() const { return false; }
+
     // The scene whose root objects receive the host's callbacks; null detaches. The scene must outlive
     // the attachment (detach before destroying it).
     void SetCallbackTarget(Scene* scene);

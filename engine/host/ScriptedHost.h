@@ -21,6 +21,10 @@ struct HostCall {
 class ScriptedHost final : public Host {
 public:
     HostValue Call(std::string_view method, const std::vector<HostArg>& args) override;
+    bool ShowsToasts() const override { return showsToasts; }
+
+    // Whether the scripted host stands for one that shows its toasts (false: the game shows its own).
+    bool showsToasts = false;
 
     // The answer to every later call of `method`; monostate (the default) means no answer.
     void SetResult(std::string_view method, HostValue value);

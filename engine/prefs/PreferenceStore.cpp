@@ -11,6 +11,10 @@
 #include <system_error>
 #include <utility>
 
+#include <cerrno>
+#include <new>
+
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -24,24 +28,32 @@ namespace fs = std::filesystem;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kMemoryPath = ":memory:";
+// The write-ahead log is folded into the file (a checkpoint) once it holds this many pages, instead of
+// SQLite's 1000 (4 MB): the game writes about 29 KB of log per level, so the log stays under about
+// 210 KB. Its file is kept at that size and rewritten from the start, so on a disk that fills up later
+// the game's writes need no new space; a log grown past the limit (by a checkpoint that could not run)
+// is cut back to it.
+constexpr int kWalAutoCheckpointPages = 50;
+constexpr int64_t kJournalSizeLimitBytes = 256 * 1024;
 
 // Value kinds as stored in the kind column.
 constexpr int kKindInt = 0;
 constexpr int kKindFloat = 1;
 constexpr int kKindText = 2;
 
-// The CHECK keeps kind and the stored type in step, so a read never has to guess.
-constexpr const char* kCreateSchema =
-    "BEGIN;"
-    "CREATE TABLE prefs ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"
-    " value NOT NULL,"
-    " CHECK ((kind = 0 AND typeof(value) = 'integer') OR (kind = 1 AND typeof(value) = 'real')"
-    "        OR (kind = 2 AND typeof(value) = 'text'))"
-    ") WITHOUT ROWID;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+// The CHECK keeps kind and the stored type in step, so a read never has to guess. SQLite keeps this
+// text as it is written; a save whose table was made by any other text is not this game's.
+#define CONTOUR_PREFS_TABLE                                                                     \
+    "CREATE TABLE prefs ("                                                                      \
+    " key TEXT PRIMARY KEY NOT NULL,"                                                           \
+    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"                                         \
+    " value NOT NULL,"                                                                          \
+    " CHECK ((kind = 0 AND typeof(value) = 'integer') OR (kind = 1 AND typeof(value) = 'real')" \
+    "        OR (kind = 2 AND typeof(value) = 'text'))"                                         \
+    ") WITHOUT ROWID"
+constexpr const char* kTableSql = CONTOUR_PREFS_TABLE;
+constexpr const char* kCreateSchema = "BEGIN;" CONTOUR_PREFS_TABLE ";PRAGMA user_version = 1;COMMIT;";
+#undef CONTOUR_PREFS_TABLE
 
 // Resets a statement (ending its read transaction) and drops its bindings when the call is done.
 class StatementUse {
@@ -157,6 +169,41 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string* error) {
     return fs::path(target);
 }
 
+// Removes a file this code made itself (a new store, a restored copy) with its journal, log and index.
+void RemoveOwnAttempt(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        fs::remove(file.string() + suffix, ec);
+    }
+}
+
+// What a failed write beside `file` most likely met when no connection tells: a device with almost
+// no space left is full, anything else a failing disk.
+PreferenceStore::WriteProblem ProblemOfFolder(const fs::path& file) {
+    struct statvfs info {};
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    constexpr unsigned long long kNearlyFull = 64 * 1024;
+    if (::statvfs(folder.c_str(), &info) == 0 &&
+        static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < kNearlyFull) {
+        return PreferenceStore::WriteProblem::DeviceFull;
+    }
+    return PreferenceStore::WriteProblem::Failing;
+}
+
+const char* ProblemText(PreferenceStore::WriteProblem problem) {
+    switch (problem) {
+        case PreferenceStore::WriteProblem::None:
+            return "no problem";
+        case PreferenceStore::WriteProblem::Refused:
+            return "the folder or the file refuses writes";
+        case PreferenceStore::WriteProblem::DeviceFull:
+            return "the device is full";
+        case PreferenceStore::WriteProblem::Failing:
+            break;
+    }
+    return "the disk fails to write";
+}
+
 // The bytes of the database at `file` as SQLite sees them (its log folded in), read without writing
 // anything beside it. Where SQLite cannot read it without writing (a log index it may not make), the
 // file's own bytes stand in. The image is marked as a plain file, so it loads into memory.
@@ -179,7 +226,8 @@ bool ReadImage(const fs::path& file, std::string* image, std::string* reason) {
             return false;
         }
         image->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!image->empty() && PathExists(file.string() + "-wal")) {
+        std::error_code ec;
+        if (!image->empty() && fs::file_size(file.string() + "-wal", ec) > 0 && !ec) {
             Log::Warning("prefs: the log beside '{}' cannot be read here; its last writes are left out",
                          file.string());
         }
@@ -196,8 +244,22 @@ bool ReadImage(const fs::path& file, std::string* image, std::string* reason) {
 }  // namespace
 
 PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept = default;
-PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept = default;
-PreferenceStore::~PreferenceStore() = default;
+
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
+    if (this != &other) {
+        // The old store goes as at its end (its unsaved values are tried once more), then takes over.
+        this->~PreferenceStore();
+        new (this) PreferenceStore(std::move(other));
+    }
+    return *this;
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (m_Db && unsavedWrites() > 0 && !Flush()) {
+        Log::Error("prefs: {} unsaved values are lost: '{}' still refuses writes", unsavedWrites(),
+                   m_Path.string());
+    }
+}
 
 std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file, std::string* error) {
     auto fail = [error](std::string text) -> std::optional<PreferenceStore> {
@@ -227,7 +289,7 @@ std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path
     }
     const fs::path backup = SaveBackup::PathFor(file);
     if (!CanWrite(parent) || (existed && !CanWrite(file))) {
-        return OpenReadOnly(file, backup, error);
+        return OpenReadOnly(file, backup, WriteProblem::Refused, error);
     }
     // SQLite takes an empty file for a new store and would write one into it; beside a good copy it
     // is a save cut down to nothing, and is kept as it is.
@@ -277,14 +339,28 @@ std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path
         return store;
     }
     if (result == OpenResult::Failed) {
-        // A folder or file that refuses writes is the environment's doing, not damage: play in memory.
-        const int code = store.m_Db ? sqlite3_errcode(store.m_Db.get()) & 0xff : SQLITE_CANTOPEN;
-        if ((store.m_Db && sqlite3_db_readonly(store.m_Db.get(), "main") == 1) ||
-            (!existed && (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM))) {
-            store.Close();
-            return OpenReadOnly(file, backup, error);
+        // SQLite could not open or check the file for writing. Whether that is the disk's doing (full,
+        // failing, refusing writes) or damage, the file's own bytes tell: read into memory, a sound
+        // save plays there, and anything else is damage, whatever the error was.
+        const WriteProblem cause = store.m_OpenProblem;
+        store.Close();
+        if (!existed) {
+            // Only the new, empty file was being made: nothing of the player's is there.
+            RemoveOwnAttempt(file);
+            return OpenReadOnly(file, backup, cause, error);
         }
-        return fail(fmt::format("cannot open '{}': {}", file.string(), reason));
+        std::string soundReason;
+        if (ReadsAsSound(file, &soundReason)) {
+            std::optional<PreferenceStore> inMemory = OpenReadOnly(file, backup, cause, error);
+            if (inMemory && store.m_RestoredFromBackup) {
+                inMemory->m_RestoredFromBackup = true;  // the copy was put back just now, then refused
+            }
+            if (inMemory && inMemory->m_DamagedCopy.empty()) {
+                inMemory->m_DamagedCopy = store.m_DamagedCopy;
+            }
+            return inMemory;
+        }
+        reason = fmt::format("{}; read as it is: {}", reason, soundReason);
     }
 
     store.Close();
@@ -295,10 +371,13 @@ std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path
     }
     store.m_DamagedCopy = *movedTo;
     store.m_RestoredFromBackup = false;
-    if (SaveBackup::IsSound(backup, &backupReason)) {
+    bool copyUsable = SaveBackup::IsSound(backup, &backupReason);
+    if (copyUsable) {
         std::string restoreError;
-        if (SaveBackup::Restore(backup, file, &restoreError) &&
-            store.OpenFile(file, false, &restoreError) == OpenResult::Ready) {
+        const bool restored = SaveBackup::Restore(backup, file, &restoreError);
+        const OpenResult reopened =
+            restored ? store.OpenFile(file, false, &restoreError) : OpenResult::Failed;
+        if (reopened == OpenResult::Ready) {
             Log::Warning(
                 "prefs: '{}' is not a usable store ({}); moved it to '{}' and restored the last "
                 "good copy '{}'",
@@ -308,10 +387,23 @@ std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path
         }
         Log::Warning("prefs: cannot restore '{}' from '{}': {}", file.string(), backup.string(),
                      restoreError);
+        const WriteProblem cause = restored ? store.m_OpenProblem : ProblemOfFolder(file);
         store.Close();
-        std::error_code removeError;
-        fs::remove(file, removeError);  // our own half-made copy, never the player's file
-    } else if (PathExists(backup)) {
+        RemoveOwnAttempt(file);  // our own half-made copy, never the player's file
+        std::string copyReason;
+        if (reopened == OpenResult::Failed && ReadsAsSound(backup, &copyReason)) {
+            // The copy is sound but cannot be put in place (a full or failing disk): it plays in memory.
+            std::optional<PreferenceStore> inMemory = OpenReadOnly(file, backup, cause, error);
+            if (inMemory) {
+                inMemory->m_DamagedCopy = *movedTo;
+            }
+            return inMemory;
+        }
+        // The copy passes SQLite's check but is no store of this game.
+        backupReason = copyReason.empty() ? restoreError : copyReason;
+        copyUsable = false;
+    }
+    if (!copyUsable && PathExists(backup)) {
         std::string backupMoveError;
         if (std::optional<fs::path> badCopy = MoveAside(backup, &backupMoveError)) {
             Log::Warning("prefs: the last good copy is not usable either ({}); moved it to '{}'",
@@ -322,68 +414,88 @@ std::optional<PreferenceStore> PreferenceStore::Open(const std::filesystem::path
                  file.string(), reason, movedTo->string());
     std::string freshReason;
     if (store.OpenFile(file, true, &freshReason) != OpenResult::Ready) {
-        return fail(fmt::format("cannot create a fresh store at '{}': {}", file.string(), freshReason));
+        // Not even a new file can be made (a full or failing disk): an empty store in memory.
+        Log::Warning("prefs: cannot create a fresh store at '{}': {}", file.string(), freshReason);
+        const WriteProblem cause = store.m_OpenProblem;
+        store.Close();
+        RemoveOwnAttempt(file);
+        std::optional<PreferenceStore> inMemory = OpenReadOnly(file, backup, cause, error);
+        if (inMemory) {
+            inMemory->m_DamagedCopy = *movedTo;
+            inMemory->m_ResetAfterDamage = true;
+        }
+        return inMemory;
     }
     store.m_ResetAfterDamage = true;
     store.KeepBackup(backup);
     return store;
 }
 
+bool PreferenceStore::LoadImage(PreferenceStore& store, const fs::path& source, std::string* why) {
+    store.Close();
+    std::string image;
+    if (!ReadImage(source, &image, why)) {
+        return false;
+    }
+    sqlite3* memory = nullptr;
+    const int rc = sqlite3_open_v2(kMemoryPath, &memory, SQLITE_OPEN_READWRITE, nullptr);
+    store.m_Db.reset(memory);
+    if (rc != SQLITE_OK) {
+        *why = sqlite3_errstr(rc);
+        return false;
+    }
+    if (!image.empty()) {
+        auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+        if (bytes == nullptr) {
+            *why = "out of memory";
+            return false;
+        }
+        std::memcpy(bytes, image.data(), image.size());
+        const auto size = static_cast<sqlite3_int64>(image.size());
+        if (sqlite3_deserialize(memory, "main", bytes, size, size,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+            SQLITE_OK) {
+            *why = sqlite3_errmsg(memory);
+            return false;
+        }
+    }
+    return store.SetUp(true, why) == OpenResult::Ready;
+}
+
+bool PreferenceStore::ReadsAsSound(const fs::path& file, std::string* reason) {
+    PreferenceStore probe;
+    probe.m_Path = file;
+    return LoadImage(probe, file, reason);
+}
+
 std::optional<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesystem::path& file,
                                                              const std::filesystem::path& backup,
-                                                             std::string* error) {
+                                                             WriteProblem cause, std::string* error) {
     PreferenceStore store;
     store.m_Path = file;
     store.m_ReadOnly = true;
+    store.m_ReadOnlyCause = cause == WriteProblem::None ? WriteProblem::Failing : cause;
+    const std::string why = ProblemText(store.m_ReadOnlyCause);
     std::string reason;
     std::string backupReason;
     std::string damage;
-    // Loads `source` into a fresh in-memory connection and makes it a store.
-    auto load = [&store](const fs::path& source, std::string* why) {
-        store.Close();
-        std::string image;
-        if (!ReadImage(source, &image, why)) {
-            return false;
-        }
-        sqlite3* memory = nullptr;
-        const int rc = sqlite3_open_v2(kMemoryPath, &memory, SQLITE_OPEN_READWRITE, nullptr);
-        store.m_Db.reset(memory);
-        if (rc != SQLITE_OK) {
-            *why = sqlite3_errstr(rc);
-            return false;
-        }
-        if (!image.empty()) {
-            auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-            if (bytes == nullptr) {
-                *why = "out of memory";
-                return false;
-            }
-            std::memcpy(bytes, image.data(), image.size());
-            const auto size = static_cast<sqlite3_int64>(image.size());
-            if (sqlite3_deserialize(memory, "main", bytes, size, size,
-                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
-                SQLITE_OK) {
-                *why = sqlite3_errmsg(memory);
-                return false;
-            }
-        }
-        return store.SetUp(true, why) == OpenResult::Ready;
-    };
     std::error_code ec;
     const bool existed = fs::is_regular_file(file, ec);
-    if (existed && load(file, &reason) && !(store.m_Fresh && SaveBackup::IsSound(backup, &backupReason))) {
+    if (existed && LoadImage(store, file, &reason) &&
+        !(store.m_Fresh && SaveBackup::IsSound(backup, &backupReason))) {
         Log::Warning(
-            "prefs: '{}' cannot be written; playing on a copy in memory, progress of this session "
+            "prefs: '{}' cannot be written ({}); playing on a copy in memory, progress of this session "
             "is not kept",
-            file.string());
+            file.string(), why);
         return store;
     }
     if (existed) {
         damage = reason.empty() ? "the file is empty" : reason;
     }
-    if (SaveBackup::IsSound(backup, &backupReason) && load(backup, &backupReason)) {
-        Log::Warning("prefs: '{}' cannot be written{}; playing on its last good copy in memory",
-                     file.string(), damage.empty() ? "" : fmt::format(" and is not usable ({})", damage));
+    if (SaveBackup::IsSound(backup, &backupReason) && LoadImage(store, backup, &backupReason)) {
+        Log::Warning("prefs: '{}' cannot be written ({}){}; playing on its last good copy in memory",
+                     file.string(), why,
+                     damage.empty() ? "" : fmt::format(" and is not usable ({})", damage));
         store.m_RestoredFromBackup = true;
         return store;
     }
@@ -398,10 +510,27 @@ std::optional<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesyst
         }
         return std::nullopt;
     }
-    Log::Warning("prefs: '{}' cannot be written{}; playing on an empty store in memory", file.string(),
-                 damage.empty() ? "" : fmt::format(" and is not usable ({})", damage));
+    Log::Warning("prefs: '{}' cannot be written ({}){}; playing on an empty store in memory", file.string(),
+                 why, damage.empty() ? "" : fmt::format(" and is not usable ({})", damage));
     store.m_ResetAfterDamage = !damage.empty();
     return store;
+}
+
+PreferenceStore::WriteProblem PreferenceStore::ProblemOf() const {
+    if (!m_Db) {
+        return WriteProblem::Failing;
+    }
+    sqlite3* db = m_Db.get();
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    const int err = sqlite3_system_errno(db);
+    if (code == SQLITE_FULL || err == ENOSPC || err == EDQUOT) {
+        return WriteProblem::DeviceFull;
+    }
+    if (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_AUTH || err == EACCES ||
+        err == EPERM || err == EROFS || sqlite3_db_readonly(db, "main") == 1) {
+        return WriteProblem::Refused;
+    }
+    return WriteProblem::Failing;
 }
 
 PreferenceStore PreferenceStore::OpenInMemory() {
@@ -432,15 +561,20 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile(const std::filesystem::pat
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
     m_Db.reset(raw);
+    m_OpenProblem = WriteProblem::None;
+    OpenResult result = OpenResult::Failed;
     if (rc != SQLITE_OK) {
         *reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
-    }
-    if (!inMemory && sqlite3_db_readonly(m_Db.get(), "main") == 1) {
+        result = IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    } else if (!inMemory && sqlite3_db_readonly(m_Db.get(), "main") == 1) {
         *reason = "the file is read-only";
-        return OpenResult::Failed;
+    } else {
+        result = SetUp(inMemory, reason);
     }
-    return SetUp(inMemory, reason);
+    if (result != OpenResult::Ready && m_OpenProblem == WriteProblem::None) {
+        m_OpenProblem = ProblemOf();
+    }
+    return result;
 }
 
 PreferenceStore::OpenResult PreferenceStore::SetUp(bool inMemory, std::string* reason) {
@@ -455,6 +589,7 @@ PreferenceStore::OpenResult PreferenceStore::SetUp(bool inMemory, std::string* r
         if (code == SQLITE_OK) {
             return std::nullopt;
         }
+        m_OpenProblem = ProblemOf();
         return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
     // The full check: a save is a few pages, so it costs little more than the quick one, and it also
@@ -482,6 +617,20 @@ PreferenceStore::OpenResult PreferenceStore::SetUp(bool inMemory, std::string* r
                               kSchemaVersion);
         return OpenResult::Damaged;
     }
+    if (!m_Fresh) {
+        // Exactly the one table, made by exactly this text: a changed byte in the schema (a CHECK that
+        // refuses the game's writes, a function SQLite does not know) is damage, found here.
+        std::string table;
+        if (auto bad = query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs' "
+                             "AND tbl_name = 'prefs'",
+                             &table)) {
+            return *bad;
+        }
+        if (tables != "1" || table != kTableSql) {
+            *reason = fmt::format("the schema is not this game's ({} entries)", tables);
+            return OpenResult::Damaged;
+        }
+    }
     if (m_Fresh) {
         char* message = nullptr;
         int rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &message);
@@ -489,6 +638,7 @@ PreferenceStore::OpenResult PreferenceStore::SetUp(bool inMemory, std::string* r
             *reason =
                 fmt::format("creating the table: {}", message != nullptr ? message : sqlite3_errstr(rc));
             sqlite3_free(message);
+            m_OpenProblem = ProblemOf();  // before the rollback replaces the error
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
         }
@@ -511,6 +661,11 @@ PreferenceStore::OpenResult PreferenceStore::SetUp(bool inMemory, std::string* r
         Log::Warning("prefs: '{}' cannot use a write-ahead log, journal mode is '{}'", m_Path.string(), mode);
     }
     if (auto bad = query("PRAGMA synchronous = NORMAL", &mode)) {
+        return *bad;
+    }
+    sqlite3_wal_autocheckpoint(db, kWalAutoCheckpointPages);
+    const std::string limit = fmt::format("PRAGMA journal_size_limit = {}", kJournalSizeLimitBytes);
+    if (auto bad = query(limit.c_str(), &mode)) {
         return *bad;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -554,28 +709,12 @@ void PreferenceStore::Close() {
     m_Db.reset();
 }
 
-bool PreferenceStore::RunKeyed(sqlite3_stmt* statement, std::string_view key, const char* what) const {
-    if (statement == nullptr) {
-        return false;
-    }
-    StatementUse use(statement);
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-    }
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        Log::Warning("prefs: {} '{}' failed in '{}': {}", what, key, m_Path.string(),
-                     sqlite3_errmsg(m_Db.get()));
-        return false;
-    }
-    return rc == SQLITE_ROW;
-}
-
 const PreferenceStore::Value* PreferenceStore::Cached(std::string_view key) const {
     auto it = m_Cache.find(key);
     if (it == m_Cache.end()) {
         std::optional<Value> value;
-        if (sqlite3_stmt* statement = m_Get.get()) {
+        sqlite3_stmt* statement = m_PendingDeleteAll ? nullptr : m_Get.get();  // a clear not yet on disk
+        if (statement != nullptr) {
             StatementUse use(statement);
             if (BindText(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
                 value = RowValue(statement, 0, 1);
@@ -591,6 +730,21 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     const int64_t* number = value != nullptr ? std::get_if<int64_t>(value) : nullptr;
     return number != nullptr && *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number)
                                                                          : defaultValue;
+}
+
+bool PreferenceStore::ReadInt(std::string_view key, int64_t* out) const {
+    const Value* value = Cached(key);
+    const int64_t* number = value != nullptr ? std::get_if<int64_t>(value) : nullptr;
+    if (number == nullptr) {
+        return false;
+    }
+    *out = *number;
+    return true;
+}
+
+std::optional<PreferenceStore::Value> PreferenceStore::Get(std::string_view key) const {
+    const Value* value = Cached(key);
+    return value != nullptr ? std::optional<Value>(*value) : std::nullopt;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
@@ -636,36 +790,6 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 void PreferenceStore::SetValue(std::string_view key, int kind, int64_t intValue, double realValue,
                                std::string_view text) {
-    sqlite3_stmt* statement = m_Set.get();
-    if (statement == nullptr) {
-        return;
-    }
-    StatementUse use(statement);
-    int rc = BindText(statement, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_bind_int(statement, 2, kind);
-    }
-    if (rc == SQLITE_OK) {
-        if (kind == kKindInt) {
-            rc = sqlite3_bind_int64(statement, 3, intValue);
-        } else if (kind == kKindFloat) {
-            rc = sqlite3_bind_double(statement, 3, realValue);
-        } else {
-            rc = BindText(statement, 3, text);
-        }
-    }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-    }
-    auto it = m_Cache.find(key);
-    if (rc != SQLITE_DONE) {
-        Log::Warning("prefs: writing '{}' failed in '{}': {}", key, m_Path.string(),
-                     sqlite3_errmsg(m_Db.get()));
-        if (it != m_Cache.end()) {
-            m_Cache.erase(it);  // the file decides again at the next read
-        }
-        return;
-    }
     Value value;
     if (kind == kKindInt) {
         value = intValue;
@@ -674,11 +798,127 @@ void PreferenceStore::SetValue(std::string_view key, int kind, int64_t intValue,
     } else {
         value = std::string(text);
     }
-    if (it == m_Cache.end()) {
-        m_Cache.emplace(std::string(key), std::move(value));
-    } else {
-        it->second = std::move(value);
+    Stage(key, std::move(value));
+}
+
+void PreferenceStore::Stage(std::string_view key, std::optional<Value> value) {
+    if (!m_Db) {
+        return;  // a store that could not be made (or was moved from) reads defaults and drops writes
     }
+    auto cached = m_Cache.find(key);
+    if (cached == m_Cache.end()) {
+        cached = m_Cache.emplace(std::string(key), std::nullopt).first;
+    }
+    if (unsavedWrites() == 0) {
+        // The ordinary write: one statement, and nothing kept aside (an int write of a key read before
+        // allocates nothing, which a frame of a run relies on).
+        const int rc = WriteOne(key, value);
+        cached->second = value;
+        if (rc == SQLITE_OK) {
+            return;
+        }
+        m_Pending.emplace(std::string(key), std::move(value));
+        NoteWriteFailure(key);
+        return;
+    }
+    cached->second = value;
+    auto pending = m_Pending.find(key);
+    if (pending == m_Pending.end()) {
+        m_Pending.emplace(std::string(key), std::move(value));
+    } else {
+        pending->second = std::move(value);
+    }
+    Flush();
+}
+
+int PreferenceStore::WriteOne(std::string_view key, const std::optional<Value>& value) {
+    sqlite3_stmt* statement = value ? m_Set.get() : m_Delete.get();
+    if (statement == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    StatementUse use(statement);
+    int rc = BindText(statement, 1, key);
+    if (value && rc == SQLITE_OK) {
+        if (const auto* number = std::get_if<int64_t>(&*value)) {
+            rc = sqlite3_bind_int(statement, 2, kKindInt);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_bind_int64(statement, 3, *number);
+            }
+        } else if (const auto* real = std::get_if<double>(&*value)) {
+            rc = sqlite3_bind_int(statement, 2, kKindFloat);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_bind_double(statement, 3, *real);
+            }
+        } else {
+            rc = sqlite3_bind_int(statement, 2, kKindText);
+            if (rc == SQLITE_OK) {
+                rc = BindText(statement, 3, std::get<std::string>(*value));
+            }
+        }
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void PreferenceStore::NoteWriteFailure(std::string_view failedKey) {
+    sqlite3* db = m_Db.get();
+    const std::string message = sqlite3_errmsg(db);
+    const WriteProblem problem = ProblemOf();
+    if (sqlite3_get_autocommit(db) == 0) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);  // SQLite may have done it already
+    }
+    if (m_WriteProblem == WriteProblem::None) {
+        // Said once a spell: every later write is retried quietly until one holds.
+        Log::Warning(
+            "prefs: writing '{}' failed in '{}': {}; {} values are kept in memory and written at "
+            "the next save",
+            failedKey, m_Path.string(), message, unsavedWrites());
+    }
+    m_WriteProblem = problem == WriteProblem::None ? WriteProblem::Failing : problem;
+}
+
+bool PreferenceStore::Flush() {
+    if (unsavedWrites() == 0) {
+        return true;
+    }
+    sqlite3* db = m_Db.get();
+    if (db == nullptr) {
+        return false;
+    }
+    // One unsaved value is one statement, so one transaction, as every ordinary write; more (the
+    // writes a full disk refused, then this one) go in one transaction, all or none.
+    const bool batch = unsavedWrites() > 1;
+    int rc = batch ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    std::string failedKey;
+    if (rc == SQLITE_OK && m_PendingDeleteAll) {
+        if (sqlite3_stmt* statement = m_DeleteAll.get()) {
+            StatementUse use(statement);
+            rc = sqlite3_step(statement);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        failedKey = "every key";
+    }
+    for (auto it = m_Pending.begin(); rc == SQLITE_OK && it != m_Pending.end(); ++it) {
+        rc = WriteOne(it->first, it->second);
+        failedKey = it->first;
+    }
+    if (rc == SQLITE_OK && batch) {
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        NoteWriteFailure(failedKey);
+        return false;
+    }
+    if (m_WriteProblem != WriteProblem::None) {
+        Log::Info("prefs: '{}' takes writes again; {} unsaved values are on disk now", m_Path.string(),
+                  unsavedWrites());
+    }
+    m_Pending.clear();
+    m_PendingDeleteAll = false;
+    m_WriteProblem = WriteProblem::None;
+    return true;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
@@ -686,22 +926,17 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    RunKeyed(m_Delete.get(), key, "deleting");
-    if (auto it = m_Cache.find(key); it != m_Cache.end()) {
-        m_Cache.erase(it);  // read from the file again next time, whether or not the delete held
-    }
+    Stage(key, std::nullopt);
 }
 
 void PreferenceStore::DeleteAll() {
-    sqlite3_stmt* statement = m_DeleteAll.get();
-    if (statement == nullptr) {
+    if (!m_Db) {
         return;
     }
-    StatementUse use(statement);
-    if (sqlite3_step(statement) != SQLITE_DONE) {
-        Log::Warning("prefs: clearing '{}' failed: {}", m_Path.string(), sqlite3_errmsg(m_Db.get()));
-    }
     m_Cache.clear();
+    m_Pending.clear();
+    m_PendingDeleteAll = true;
+    Flush();
 }
 
 std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::All() const {
@@ -719,6 +954,27 @@ std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::All
     }
     if (rc != SQLITE_DONE) {
         Log::Warning("prefs: listing '{}' failed: {}", m_Path.string(), sqlite3_errmsg(m_Db.get()));
+    }
+    if (unsavedWrites() == 0) {
+        return entries;
+    }
+    // The values not on disk yet stand in for (or remove) the file's.
+    std::map<std::string, Value, std::less<>> merged;
+    if (!m_PendingDeleteAll) {
+        for (auto& [key, value] : entries) {
+            merged.emplace(std::move(key), std::move(value));
+        }
+    }
+    for (const auto& [key, value] : m_Pending) {
+        if (value) {
+            merged.insert_or_assign(key, *value);
+        } else {
+            merged.erase(key);
+        }
+    }
+    entries.clear();
+    for (auto& [key, value] : merged) {
+        entries.emplace_back(key, std::move(value));
     }
     return entries;
 }

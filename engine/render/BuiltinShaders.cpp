@@ -51,6 +51,70 @@ std::string Join(const char* a, const char* b) {
     return std::string(a) + b;
 }
 
+std::string Join(const std::string& a, const char* b) {
+    return a + b;
+}
+
+// Screen-door transparency: a fragment is drawn where `keep` (0 to 1) passes its place in a 4 x 4
+// Bayer matrix, so a surface stays opaque, batched and sorted with the rest while it fades.
+const char* kDither = R"(
+void Dither(float keep) {
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+    if (keep * 16.0 <= float(bayer[p.y * 4 + p.x]) + 0.5) discard;
+}
+)";
+
+// The sight fade (engine/render/FadeModel is its CPU twin: keep them in step). "_SightPos" is the
+// runner's feet (w = 1 when set), "_SightBox" x and y the width and height of its pose. Seen from the
+// camera, the runner's box is wrapped in an ellipse (half axes sqrt(2) x half the box, plus
+// "_SightMargin"); what lies inside the cone from the camera to that ellipse and more than
+// "_SightDepth".y nearer the camera than the box's centre is gone. It comes back over "_SightSoft" (a
+// fraction of the ellipse) outside the cone and from "_SightDepth".y to "_SightDepth".x before the
+// centre, so a wall the runner stands in keeps its rim. (Made on first use: the registry may be built
+// before this file's statics.)
+const std::string& SightFade() {
+    static const std::string source = std::string(kDither) + R"(
+uniform vec4 _SightPos;
+uniform vec4 _SightBox;
+uniform float _SightMargin;
+uniform float _SightSoft;
+uniform vec4 _SightDepth;
+float SightKeep() {
+    if (_SightPos.w < 0.5) return 1.0;
+    vec3 centre = _SightPos.xyz + vec3(0.0, 0.5 * _SightBox.y, 0.0);
+    vec3 axis = centre - u_CameraPos;
+    float d = length(axis);
+    if (d < 0.001) return 1.0;
+    axis /= d;
+    vec3 v = v_WorldPos - u_CameraPos;
+    float along = dot(v, axis);
+    if (along <= 0.001) return 1.0;
+    float depth = smoothstep(d - _SightDepth.y, d - _SightDepth.x, along);
+    vec3 right = cross(axis, vec3(0.0, 1.0, 0.0));
+    float rightLength = length(right);
+    right = rightLength > 0.0001 ? right / rightLength : vec3(1.0, 0.0, 0.0);
+    vec3 up = cross(right, axis);
+    vec3 across = (v - along * axis) * (d / along);
+    float a = max(0.70710678 * abs(_SightBox.x) + _SightMargin, 0.001);
+    float b = max(0.70710678 * abs(_SightBox.y) + _SightMargin, 0.001);
+    vec2 q = vec2(dot(across, right) / a, dot(across, up) / b);
+    float side = smoothstep(1.0, 1.0 + max(_SightSoft, 0.001), length(q));
+    return max(side, depth);
+}
+)";
+    return source;
+}
+
+std::vector<ShaderProperty> SightProperties(std::vector<ShaderProperty> properties) {
+    properties.push_back(Vector("_SightPos", glm::vec4(0.0f)));
+    properties.push_back(Vector("_SightBox", {1.0f, 2.0f, 0.0f, 0.0f}));
+    properties.push_back(Float("_SightMargin", 0.15f));
+    properties.push_back(Float("_SightSoft", 0.5f));
+    properties.push_back(Vector("_SightDepth", {0.2f, 0.5f, 0.0f, 0.0f}));
+    return properties;
+}
+
 }  // namespace
 
 std::vector<ShaderDef> BuiltinShaderDefs() {
@@ -163,12 +227,13 @@ void main() {
         .fog = false,
     });
 
-    // Wall pieces near "_PlayerPos" (w = 1 when set) fade out, by a screen-door dither so the wall stays
-    // opaque, batched and sorted with the rest.
+    // Wall pieces near "_PlayerPos" (w = 1 when set) fade out, and so does what lies between the camera
+    // and the runner (SightFade), by a screen-door dither so the wall stays opaque, batched and sorted
+    // with the rest.
     defs.push_back(ShaderDef{
         .name = "Custom/HoleWall",
         .vertexSource = kStandardVertex,
-        .fragmentSource = R"(
+        .fragmentSource = Join(SightFade(), R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _PlayerPos;
@@ -176,18 +241,52 @@ uniform float _FadeNear;
 uniform float _FadeFar;
 void main() {
     vec4 base = v_Color * texture(_MainTex, v_Uv) * _Color;
-    if (_PlayerPos.w > 0.5) {
-        float keep = smoothstep(_FadeNear, max(_FadeFar, _FadeNear + 0.001), distance(v_WorldPos, _PlayerPos.xyz));
-        ivec2 p = ivec2(gl_FragCoord.xy) & 3;
-        int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
-        if (keep * 16.0 <= float(bayer[p.y * 4 + p.x]) + 0.5) discard;
+    if (_PlayerPos.w > 0.5 || _SightPos.w >= 0.5) {
+        float keep = SightKeep();
+        if (_PlayerPos.w > 0.5) {
+            keep = min(keep, smoothstep(_FadeNear, max(_FadeFar, _FadeNear + 0.001),
+                                        distance(v_WorldPos, _PlayerPos.xyz)));
+        }
+        Dither(keep);
     }
     o_Color = vec4(Fog(Lit(base.rgb)), base.a);
 }
-)",
-        .properties = {Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex"),
-                       Vector("_PlayerPos", glm::vec4(0.0f)), Float("_FadeNear", 1.0f),
-                       Float("_FadeFar", 3.0f)},
+)"),
+        .properties = SightProperties({Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex"),
+                                       Vector("_PlayerPos", glm::vec4(0.0f)), Float("_FadeNear", 1.0f),
+                                       Float("_FadeFar", 3.0f)}),
+    });
+
+    // A breakable wall: lit like "Mobile/Diffuse", and what lies between the camera and the runner is
+    // dithered away (SightFade), so a wall the runner has just gone through never hides it.
+    defs.push_back(ShaderDef{
+        .name = "Custom/DoorWall",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = Join(SightFade(), R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 base = v_Color * texture(_MainTex, v_Uv) * _Color;
+    if (_SightPos.w >= 0.5) Dither(SightKeep());
+    o_Color = vec4(Fog(Lit(base.rgb)), base.a);
+}
+)"),
+        .properties = SightProperties({Colour("_Color", glm::vec4(1.0f)), Tex("_MainTex")}),
+    });
+
+    // The white outline round every wall's opening: unlit like "Unlit/Color", with the walls' sight fade.
+    defs.push_back(ShaderDef{
+        .name = "Custom/WallOutline",
+        .vertexSource = kStandardVertex,
+        .fragmentSource = Join(SightFade(), R"(
+uniform vec4 _Color;
+void main() {
+    vec4 c = v_Color * _Color;
+    if (_SightPos.w >= 0.5) Dither(SightKeep());
+    o_Color = vec4(Fog(c.rgb), c.a);
+}
+)"),
+        .properties = SightProperties({Colour("_Color", glm::vec4(1.0f))}),
     });
 
     // A light shaft: a soft beam from the light marker "_WorldLightPos" (xyz; w = its distance to the

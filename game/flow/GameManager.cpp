@@ -272,7 +272,7 @@ bool GameManager::IsAdReward() const {
     if (level <= 6) {
         return level == 3;
     }
-    return (level + 1) % 4 == 0;
+    return level % 4 == 3;  // (level + 1) % 4 == 0, without the sum that overflows at the int limit
 }
 
 bool GameManager::IsCardReward(bool isAfter) const {

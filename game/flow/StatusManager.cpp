@@ -29,19 +29,19 @@ void StatusManager::ResultGame(bool isWin) {
     }
     // The level predicates read the stored level, so they are asked before it advances.
     const bool isCard = game->IsCardReward(false);
+    // Sums saturate: a balance or a level at the int limit stays there instead of overflowing.
     if (game->IsSnowScene(false)) {
-        money += game->coinNum;
+        money = SaturatingAdd(money, game->coinNum);
     } else {
-        money += GlobalCsv::GetMoneyByLevel(level);
+        money = SaturatingAdd(money, GlobalCsv::GetMoneyByLevel(level));
     }
     LocalDataManager::SetLocalData(LocalDataType::Money, money);
     if (cards <= 2 && isCard) {
         LocalDataManager::SetLocalData(LocalDataType::CardNum, cards + 1);
     }
-    LocalDataManager::SetLocalData(LocalDataType::Level, level + 1);
+    LocalDataManager::SetLocalData(LocalDataType::Level, SaturatingAdd(level, 1));
 }
 
 void StatusManager::ResultMoneyLose() {
-    LocalDataManager::SetLocalData(LocalDataType::Level,
-                                   LocalDataManager::GetLocalData(LocalDataType::Level, 1) + 1);
+    LocalDataManager::AddLocalData(LocalDataType::Level, 1, 1);
 }

@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/spline/SplineFollower.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/WallSight.h"
 #include "game/data/CsvUtils.h"
 #include "game/data/HelpUtil.h"
 #include "game/flow/GameManager.h"
@@ -61,6 +62,7 @@ void Hole::Awake() {
             mat = renderer->material()->Clone();
             renderer->SetMaterial(mat);
             mat->SetVector("_PlayerPos", glm::vec4(0.0f));
+            WallSight::Feed(*mat, nullptr);  // its slots exist from now on: feeding them allocates nothing
         }
     }
     const engine::GameObject* owner = gameObject().parent();
@@ -180,9 +182,12 @@ void Hole::UpdateMat() {
     if (mat == nullptr) {
         return;
     }
-    if (const Player* runner = Runner()) {
+    const Player* runner = Runner();
+    if (runner != nullptr) {
         mat->SetVector("_PlayerPos", glm::vec4(runner->transform().position(), 1.0f));
     }
+    // And what the camera must see of the runner through the wall once it has gone through.
+    WallSight::Feed(*mat, runner);
 }
 
 int Hole::ShakeSteps() const {

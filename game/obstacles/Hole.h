@@ -35,7 +35,7 @@ public:
     bool isStart = false;
     bool isEnd = false;
     engine::Ref<engine::MeshRenderer> render;  // optional: the hole wall's renderer
-    std::shared_ptr<engine::Material> mat;     // its own instance, fed "_PlayerPos"
+    std::shared_ptr<engine::Material> mat;     // its own instance, fed "_PlayerPos" and the sight fade
     float startTime = 0.0f;
     int holeNum = -1;  // element id of the bridge part that holds this hole
     bool isFail = false;

@@ -40,6 +40,23 @@ std::function<int()>& HourSource() {
     return source;
 }
 
+// The game's own toast, and the one asked for before it was registered.
+Platform::ToastFn& OwnToast() {
+    static Platform::ToastFn show = nullptr;
+    return show;
+}
+
+struct PendingToast {
+    bool waiting = false;
+    std::string text;
+    float seconds = 0.0f;
+};
+
+PendingToast& Pending() {
+    static PendingToast pending;
+    return pending;
+}
+
 int LocalHour() {
     if (const auto& source = HourSource()) {
         return source();
@@ -122,6 +139,8 @@ void Platform::ResetForTests() {
     bonusCount = 0;
     bonusTime = "0";
     HourSource() = nullptr;
+    OwnToast() = nullptr;
+    Pending() = PendingToast{};
 }
 
 Platform* Platform::Instance() {
@@ -329,10 +348,35 @@ void Platform::FlurryLogEvent(std::string_view eventName) {
     CallHost("flurryLogEvent", {std::string(eventName)});
 }
 void Platform::ToastShort(std::string_view text) {
-    CallHost("showToastShort", {std::string(text)});
+    Toast("showToastShort", text, kToastShortSeconds);
 }
 void Platform::ToastLong(std::string_view text) {
-    CallHost("showToastLong", {std::string(text)});
+    Toast("showToastLong", text, kToastLongSeconds);
+}
+bool Platform::HostShowsToasts() {
+    return currentActivity != nullptr && currentActivity->ShowsToasts();
+}
+void Platform::SetOwnToast(ToastFn show) {
+    OwnToast() = show;
+    PendingToast& pending = Pending();
+    if (show != nullptr && pending.waiting) {
+        pending.waiting = false;
+        show(pending.text, pending.seconds);
+    }
+}
+void Platform::Toast(std::string_view method, std::string_view text, float seconds) {
+    CallHost(method, {std::string(text)});
+    if (HostShowsToasts()) {
+        return;
+    }
+    if (ToastFn show = OwnToast()) {
+        show(text, seconds);
+        return;
+    }
+    PendingToast& pending = Pending();
+    pending.waiting = true;
+    pending.text.assign(text);
+    pending.seconds = seconds;
 }
 void Platform::SetNotificationStatus(bool on) {
     CallHost("setNotificationStatus", {on});

@@ -76,8 +76,20 @@ public:
     // level 500 on.
     static void FlurryLogLevelEvent(std::string_view name, int level);
 
+    // A short (2 s) or long (3.5 s) toast: the host's own when it shows toasts (a phone), otherwise the
+    // game's, drawn over the screen by its UI (no host, or the dev host, which only logs it). The host is
+    // told either way.
     static void ToastShort(std::string_view text);
     static void ToastLong(std::string_view text);
+    static constexpr float kToastShortSeconds = 2.0f;
+    static constexpr float kToastLongSeconds = 3.5f;
+    // Where the game's own toast goes: the text and the seconds it stays. The shell registers it when it
+    // is created; a toast asked for while none is registered (the save's notice at start-up) waits and is
+    // shown as soon as one is. Null unregisters.
+    using ToastFn = void (*)(std::string_view text, float seconds);
+    static void SetOwnToast(ToastFn show);
+    // True when the registered host shows toasts itself.
+    static bool HostShowsToasts();
     static void SetNotificationStatus(bool on);
     static bool IsNotificationOn();
     // Tells the host whether it is already evening (from 19:00 local time).
@@ -116,6 +128,7 @@ private:
     static void Init();
     // Stops being the bridge: the host's callbacks no longer reach this scene.
     void Detach();
+    static void Toast(std::string_view method, std::string_view text, float seconds);
     static engine::HostValue CallHost(std::string_view method, const std::vector<engine::HostArg>& args = {});
     static bool QueryBool(std::string_view method, bool fallback);
     static int64_t QueryInt64(std::string_view method, int64_t fallback);

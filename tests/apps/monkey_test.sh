@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The monkey end to end: `contour --monkey N` feeds N random events through every screen, exits 0 and
 # prints one JSON line of what it went through; the same seed replays the same session; a save that
-# already breaks a rule (a card count or a balance out of range, written with `progress --set`) stops it
-# with status 1 and a line naming the event, the seed and the rule.
+# already breaks a rule the game has not read yet (a card count out of range, written with
+# `progress --set`) stops it with status 1 and a line naming the event, the seed and the rule; a balance
+# out of range, which the start menu reads at once, is repaired on that read (docs/saves.md) and the
+# session plays on.
 #   monkey_test.sh GAME EVENTS SEEDS...
 set -uo pipefail
 game=$1
@@ -102,7 +104,13 @@ PY
   grep -q "invariant broken after event" "$work/$1.err" || fail "$1: no message on stderr"
 }
 broken cards CardNum=5 "CardNum 5"
-broken balance Money=-20 "below 0"
+# The balance is read (and so repaired) before the first event: the session plays on from 0.
+repaired="$work/repaired-balance"
+"$game" progress --data-dir "$repaired" --set Money=-20 >/dev/null || fail "repaired: progress --set Money=-20"
+"$game" --headless --monkey 300 --seed 5 --data-dir "$repaired" >"$work/repaired.out" 2>"$work/repaired.err" ||
+  fail "repaired: a balance of -20 stopped the session: $(tail -2 "$work/repaired.err")"
+[ "$(grep -c "stored 'Money' holds -20.*repaired to 0" "$work/repaired.err")" -eq 1 ] ||
+  fail "repaired: no single warning of the repaired balance"
 
 # Bad counts are refused by the command line.
 "$game" --headless --monkey 0 --data-dir "$work/zero" >/dev/null 2>&1 && fail "--monkey 0 accepted"

@@ -221,8 +221,17 @@ TEST_F(LookTest, WallsReadApartByKindWithAWhiteOutline) {
                 << "kinds " << a << " and " << b;
         }
     }
+    // Every wall and outline fades between the camera and the runner (the hole walls round the runner
+    // too); the scene feeds the shared materials.
     EXPECT_EQ(look.outlineMat->color(), glm::vec4(1.0f));
-    EXPECT_EQ(look.outlineMat->shader()->name(), "Unlit/Color");
+    EXPECT_EQ(look.outlineMat->shader()->name(), "Custom/WallOutline");
+    const auto fed = look.SightFadeMaterials();
+    for (int k = 0; k < SceneLook::kWallKinds; ++k) {
+        EXPECT_EQ(look.doorMat[static_cast<size_t>(k)]->shader()->name(), "Custom/DoorWall");
+        EXPECT_EQ(look.holeWallMat[static_cast<size_t>(k)]->shader()->name(), "Custom/HoleWall");
+        EXPECT_NE(std::find(fed.begin(), fed.end(), look.doorMat[static_cast<size_t>(k)]), fed.end());
+    }
+    EXPECT_NE(std::find(fed.begin(), fed.end(), look.outlineMat), fed.end());
 
     for (int k = 0; k < content::WallKind::kCount; ++k) {
         SCOPED_TRACE(k);

@@ -3,14 +3,14 @@
 # in build/fuzz and fuzzes one target for a while. Findings land in tests/fuzz/crashes/<target>/.
 #
 #   tests/fuzz/run.sh TARGET [SECONDS] [-- LIBFUZZER_ARGS...]
-#   TARGET: Tables | ParseUtil | IntArray | ScenarioScript | AssetRead (default time: 60 s)
+#   TARGET: Tables | ParseUtil | IntArray | ScenarioScript | AssetRead | SaveStore (default time: 60 s)
 #   FUZZ_BUILD_DIR (default <repo>/build/fuzz), FUZZ_JOBS (build jobs, default 4),
 #   FUZZ_WORK_DIR (where the run's corpus grows, default <build>/corpus/<target>)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
-targets="Tables ParseUtil IntArray ScenarioScript AssetRead"
+targets="Tables ParseUtil IntArray ScenarioScript AssetRead SaveStore"
 
 target="${1:-}"
 if [[ -z "$target" || " $targets " != *" $target "* ]]; then
@@ -39,7 +39,10 @@ work="${FUZZ_WORK_DIR:-$build/corpus/$target}"
 crashes="$here/crashes/$target"
 mkdir -p "$work" "$crashes"
 
-# A hang is any input over 5 s; inputs are capped at 8 KiB (the largest table is about 1 KiB).
+# A hang is any input over 5 s; inputs are capped at 8 KiB (the largest table is about 1 KiB), a save
+# folder at 64 KiB (a file of a few pages, its log and its copy).
+max_len=8192
+[[ $target == SaveStore ]] && max_len=65536
 exec "$build/tests/fuzz/${target}Fuzz" "$work" "$here/corpus/$target" \
-    -max_total_time="$seconds" -timeout=5 -max_len=8192 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -timeout=5 -max_len="$max_len" -rss_limit_mb=2048 \
     -artifact_prefix="$crashes/" -print_final_stats=1 "$@"

@@ -134,6 +134,7 @@ engine::Routine CardItem::TurnRoutine() {
 }
 
 void CardItem::PayReward() {
+    isPaid = true;
     if (_type == kRole) {
         if (DialogOpenCard* owner = dialog.Get(); owner != nullptr && owner->labelInfo) {
             owner->labelInfo->text = "GET A NEW ROLE!";
@@ -153,5 +154,5 @@ void CardItem::PayReward() {
             item->ShowCoin(&gameObject(), money, _id, false);
         }
     }
-    LocalDataManager::SetLocalData(LocalDataType::Money, money + _id);
+    LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingAdd(money, _id));
 }

@@ -35,6 +35,8 @@ public:
     // The part that turns: the card face and its reward.
     engine::Ref<engine::GameObject> root;
     bool isShow = false;
+    // The turn has ended and the reward is paid (its coins are on their way to the counter).
+    bool isPaid = false;
     // Angle of `root` about the vertical axis per frame, degrees (used from the face frame on).
     std::array<int, kFrames> angleY{0, 0, 0, 80, 50, 20, 0};
     int _id = 0;

@@ -17,6 +17,7 @@
 #include "game/progress/LocalDataType.h"
 #include "game/runner/Player.h"
 #include "game/ui/helpers/NullSafe.h"
+#include "game/ui/helpers/PanelRow.h"
 #include "game/ui/screens/HandItem.h"
 #include "game/ui/shell/ShellManager.h"
 
@@ -64,10 +65,16 @@ void DialogLose::Set(std::function<void()> action) {
             }
         });
     } else {
-        SetActive(buttonAd, false);
-        if (engine::UILabel* label = labelNo.Get()) {
-            label->text = "RETRY";
-        }
+        WithoutOffer();
+    }
+}
+
+void DialogLose::WithoutOffer() {
+    // The panel closes up round the missing offer: the progress line, then the retry.
+    PanelRow::CollapseOn(buttonAd.Get());
+    SetActive(buttonAd, false);
+    if (engine::UILabel* label = labelNo.Get()) {
+        label->text = "RETRY";
     }
 }
 
@@ -102,8 +109,8 @@ void DialogLose::Update() {
         ring->fillAmount = fill < 0.01f ? 0.0f : fill;
     }
     if (fTime <= 0.0f) {
-        // The offer has expired.
-        SetActive(buttonAd, false);
+        // The offer has expired: the dialog is the one without an offer.
+        WithoutOffer();
     }
 }
 

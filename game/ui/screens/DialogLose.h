@@ -55,6 +55,9 @@ public:
 
 private:
     engine::Routine AdAnima();
+    // No video offered, or the offer has expired: the video row goes (the panel closes up round it)
+    // and the decline reads "RETRY".
+    void WithoutOffer();
     // Set once the player has declined or continued, so neither runs twice.
     bool m_Done = false;
 };

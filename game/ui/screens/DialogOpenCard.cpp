@@ -24,7 +24,9 @@
 #include "game/platform/SoundIds.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/ui/helpers/NullSafe.h"
+#include "game/ui/helpers/Plural.h"
 #include "game/ui/screens/CardItem.h"
+#include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/E_MenuType.h"
 #include "game/ui/shell/ShellManager.h"
 
@@ -172,8 +174,7 @@ void DialogOpenCard::CardShow(int index) {
     }
     if (!isAddOpen) {
         isAddOpen = true;
-        LocalDataManager::SetLocalData(LocalDataType::CardShow,
-                                       LocalDataManager::GetLocalData(LocalDataType::CardShow, 1) + 1);
+        LocalDataManager::AddLocalData(LocalDataType::CardShow, 1, 1);
     }
     UpdateDown();
 }
@@ -181,7 +182,8 @@ void DialogOpenCard::CardShow(int index) {
 void DialogOpenCard::UpdateDown() {
     const int left = showAllNum - showNum;
     if (left > 0) {
-        SetText(labelChoose, "CHOOSE " + std::to_string(left) + (left == 1 ? " CARD" : " CARDS"));
+        m_WayOnPending = false;
+        SetText(labelChoose, "CHOOSE " + plural::Count(left, "CARD", "CARDS"));
         SetActive(chooseObj, true);
         SetActive(buttonAd, false);
         SetActive(buttonContinue, false);
@@ -191,6 +193,33 @@ void DialogOpenCard::UpdateDown() {
         return;
     }
     SetActive(chooseObj, false);
+    SetActive(buttonAd, false);
+    SetActive(buttonContinue, false);
+    m_WayOnPending = true;
+    if (RewardsShown()) {
+        OfferWayOn();
+    }
+}
+
+bool DialogOpenCard::RewardsShown() const {
+    for (const engine::Ref<CardItem>& ref : itemArry) {
+        const CardItem* item = ref.Get();
+        if (item != nullptr && item->isShow && !item->isPaid) {
+            return false;
+        }
+    }
+    const MoneyItem* item = moneyItem.Get();
+    return item == nullptr || !item->IsCounting();
+}
+
+void DialogOpenCard::Update() {
+    if (m_WayOnPending && RewardsShown()) {
+        OfferWayOn();
+    }
+}
+
+void DialogOpenCard::OfferWayOn() {
+    m_WayOnPending = false;
     if (Platform::IsVideoAdsReady() && showAllNum != kCards) {
         SetActive(buttonAd, true);
         Invoke("ShowContinue", 3.0f, [this] { ShowContinue(); });
@@ -224,6 +253,7 @@ void DialogOpenCard::ShowContinue() {
 
 void DialogOpenCard::AdAction() {
     if (!Platform::IsVideoAdsReady()) {
+        m_WayOnPending = false;
         SetActive(buttonAd, false);
         SetText(labelContinue, "CONTINUE");
         SetActive(buttonContinue, true);

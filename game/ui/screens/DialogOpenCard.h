@@ -66,8 +66,12 @@ public:
     // A card was turned.
     void CardShow(int index);
     bool CanShow() const { return showNum < showAllNum; }
-    // The prompt while picks remain; the video or continue button once none do.
+    // The prompt while picks remain; once none do, the video or continue button, as soon as the
+    // rewards are shown (the last card turned, its coins counted into the balance).
     void UpdateDown();
+    // Every turned card has paid and the counter shows the balance it leads to.
+    bool RewardsShown() const;
+    void Update() override;
     // Delayed self-call: the player may decline the video.
     void ShowContinue();
     void Swap(int a, int b);
@@ -87,5 +91,9 @@ public:
 
 private:
     void LogCardSum(const char* value) const;
+    // The way on once the picks are used: the video for more, or the continue.
+    void OfferWayOn();
     bool m_Closing = false;
+    // The picks are used and the way on waits for the rewards to show.
+    bool m_WayOnPending = false;
 };

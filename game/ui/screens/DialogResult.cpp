@@ -20,6 +20,7 @@
 #include "game/platform/SoundIds.h"
 #include "game/progress/LocalDataManager.h"
 #include "game/ui/helpers/NullSafe.h"
+#include "game/ui/helpers/PanelRow.h"
 #include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/E_MenuType.h"
 #include "game/ui/shell/ShellManager.h"
@@ -54,6 +55,10 @@ void DialogResult::Set(bool isCoin) {
         addMoneyNum = GameManager::Instance != nullptr ? GameManager::Instance->coinNum : 0;
         for (const auto& bg : cardObjBg) {
             SetActive(bg, false);
+        }
+        // No cards on a coin level: their row goes and the panel closes up round it.
+        if (engine::GameObject* slot = cardObjBg[0].Get()) {
+            PanelRow::CollapseOn(slot->parent());
         }
     } else {
         SetText(labelLevel, "LEVEL:" + std::to_string(level - 1));
@@ -165,9 +170,10 @@ void DialogResult::AdDone() {
     SetActive(buttonAdContinue, false);
     LogVideo("success");
     // The single amount is already stored: two more make three in total.
-    LocalDataManager::SetLocalData(LocalDataType::Money, StoredMoney() + 2 * addMoneyNum);
-    SetText(labelReward, std::to_string(3 * addMoneyNum));
-    addMoneyNum *= 3;
+    LocalDataManager::SetLocalData(LocalDataType::Money,
+                                   SaturatingAdd(StoredMoney(), SaturatingAdd(addMoneyNum, addMoneyNum)));
+    addMoneyNum = SaturatingAdd(addMoneyNum, SaturatingAdd(addMoneyNum, addMoneyNum));
+    SetText(labelReward, std::to_string(addMoneyNum));
     CloseAction();
 }
 
@@ -177,7 +183,7 @@ void DialogResult::CloseAction() {
     }
     isClose = true;
     if (MoneyItem* item = moneyItem.Get()) {
-        item->ShowCoin(moneyTs.Get(), StoredMoney() - addMoneyNum, addMoneyNum, true);
+        item->ShowCoin(moneyTs.Get(), SaturatingSub(StoredMoney(), addMoneyNum), addMoneyNum, true);
     }
     Invoke("DelayCloseAction", 2.0f, [this] { DelayCloseAction(); });
 }

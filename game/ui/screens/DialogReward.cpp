@@ -65,7 +65,7 @@ void DialogReward::Set() {
     }
 
     realMoneyNum = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
-    moneyNum = realMoneyNum - GlobalCsv::GetMoneyByLevel(level);
+    moneyNum = SaturatingSub(realMoneyNum, GlobalCsv::GetMoneyByLevel(level));
     if (labelMoney) {
         labelMoney->text = std::to_string(moneyNum);
     }
@@ -140,7 +140,7 @@ void DialogReward::AdDone() {
     Invoke("HideFx", kHideFx, [this] { HideFx(); });
 
     if (!isRole) {
-        LocalDataManager::SetLocalData(LocalDataType::Money, realMoneyNum + rewardNum);
+        LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingAdd(realMoneyNum, rewardNum));
         return;
     }
     LocalDataManager::SetRoleFlag(rewardNum);
@@ -179,11 +179,25 @@ void DialogReward::ShowBox() {
 }
 
 void DialogReward::HideFx() {
-    SetActive(buttonContinue, true);
     if (FakeManager* fake = FakeManager::Instance) {
         SetActive(fake->fx, false);
         fake->HideCamera();
     }
+    // Coins of the gift still on their way: the continue (and the back key) waits until the balance
+    // shown has counted them in.
+    m_ContinuePending = true;
+    Update();
+}
+
+void DialogReward::Update() {
+    if (!m_ContinuePending) {
+        return;
+    }
+    if (const MoneyItem* item = moneyItem.Get(); item != nullptr && item->IsCounting()) {
+        return;
+    }
+    m_ContinuePending = false;
+    SetActive(buttonContinue, true);
     isAdDone = false;
 }
 

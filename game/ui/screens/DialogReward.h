@@ -39,7 +39,7 @@ public:
     int rewardNum = 0;
     int moneyNum = 0;
     int realMoneyNum = 0;
-    // The opening sequence is running: closing is ignored.
+    // The opening sequence is running (until the continue is offered): closing is ignored.
     bool isAdDone = false;
     bool isOpen = false;
     // The gift box on the preview stage (the preview's image, when the stage has one).
@@ -55,7 +55,9 @@ public:
     void ShowLight();
     void ShowBox();
     void HideLight();
+    // The end of the opening: the effects go, and the continue comes once the coins are counted in.
     void HideFx();
+    void Update() override;
     // The continue and no buttons and the back key: the result dialog follows.
     void CloseAction() override;
     // Open the gift; continue once it is open.
@@ -64,4 +66,5 @@ public:
 private:
     void LogVideo(const char* value) const;
     bool m_Closing = false;
+    bool m_ContinuePending = false;
 };

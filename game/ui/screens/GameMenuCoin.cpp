@@ -28,7 +28,7 @@ void GameMenu::UpdateCoin() {
     }
     if (!game->IsSnowScene(false)) {
         const int old = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
-        LocalDataManager::SetLocalData(LocalDataType::Money, old + 1);
+        LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingAdd(old, 1));
         if (MoneyItem* counter = moneyItem.Get()) {
             counter->ShowCoin(rootObj0.Get(), old, 1, true);
         }

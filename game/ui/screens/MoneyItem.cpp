@@ -3,6 +3,7 @@
 #include "game/ui/screens/MoneyItem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -146,6 +147,7 @@ void MoneyItem::ShowCoin(engine::GameObject* start, int oldNum, int coin_num, bo
         return;
     }
     EnsurePool(*target, n);
+    m_AwaitingCount = true;
     for (int i = 0; i < n; ++i) {
         Flight& f = TakeFlight();
         const int slot = static_cast<int>(&f - m_Flights.data());
@@ -193,6 +195,7 @@ void MoneyItem::CoinArrived(int slot) {
     }
     if (f.index == 0) {
         coin_change_time = kCountUpSeconds;
+        m_AwaitingCount = false;
     }
 }
 
@@ -211,16 +214,58 @@ void MoneyItem::OnDestroy() {
     }
 }
 
+bool MoneyItem::IsCounting() const {
+    if (coin_change_time > 0.0f) {
+        return true;
+    }
+    // Before the first coin lands the number still shows the old balance (unless no coin is left to land).
+    return m_AwaitingCount && std::any_of(m_Flights.begin(), m_Flights.end(), [](const Flight& f) {
+               const engine::GameObject* obj = f.object.Get();
+               return !Gone(obj) && obj->activeSelf() && f.sequence && f.sequence->isPlaying();
+           });
+}
+
+int MoneyItem::ShownNum() const {
+    if (coin_change_time > 0.0f) {
+        return CountedNum();
+    }
+    return IsCounting() ? coin_base_num : coin_base_num + coin_delta_num;
+}
+
+int MoneyItem::CountedNum() const {
+    const double f = std::min(1.0, 1.0 - 2.0 * static_cast<double>(coin_change_time));
+    // Held within int, as the stored balance saturates there.
+    return static_cast<int>(std::clamp(coin_base_num + static_cast<double>(coin_delta_num) * f,
+                                       static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+void MoneyItem::Settle(int num) {
+    for (Flight& f : m_Flights) {
+        if (engine::UITweenSequence* sequence = f.sequence.Get()) {
+            sequence->Kill();
+        }
+        if (engine::GameObject* obj = f.object.Get(); !Gone(obj)) {
+            obj->SetActive(false);
+        }
+    }
+    coins.clear();
+    coin_change_time = 0.0f;
+    m_AwaitingCount = false;
+    coin_base_num = num;
+    coin_delta_num = 0;
+    if (engine::UILabel* label = coinLabel.Get()) {
+        label->text = fmt::format("{}", num);
+    }
+}
+
 void MoneyItem::Update() {
     if (coin_change_time <= 0.0f) {
         return;
     }
     coin_change_time -= engine::Time::unscaledDeltaTime();
-    const double f = std::min(1.0, 1.0 - 2.0 * static_cast<double>(coin_change_time));
     if (engine::UILabel* label = coinLabel.Get()) {
-        const double value = coin_base_num + static_cast<double>(coin_delta_num) * f;
         fmt::memory_buffer shown;
-        fmt::format_to(std::back_inserter(shown), "{}", static_cast<int>(value));
+        fmt::format_to(std::back_inserter(shown), "{}", CountedNum());
         label->text.assign(shown.data(), shown.size());
     }
 }

@@ -33,6 +33,14 @@ public:
 
     // `start` is the position the coins fly from (null: only the base and amount are recorded).
     void ShowCoin(engine::GameObject* start, int oldNum, int coin_num, bool isSp);
+    // The number shown has not reached the sum of the last ShowCoin yet: its first coin is still in the
+    // air, or the number is counting up. (Later coins may land after the number has arrived.)
+    bool IsCounting() const;
+    // The number the counter shows while it is counting (the old balance until the first coin lands,
+    // then the count-up); the sum of the last ShowCoin otherwise.
+    int ShownNum() const;
+    // Ends every flight and count-up at once and shows `num` (a screen entered afresh).
+    void Settle(int num);
     // How many coins fly for an amount, on the current quality tier.
     static int FlyingCoins(int coin_num);
 
@@ -68,7 +76,11 @@ private:
     Flight& TakeFlight();
     // The coin of slot `slot` has reached the icon.
     void CoinArrived(int slot);
+    // The count-up's number at this moment.
+    int CountedNum() const;
 
     std::vector<Flight> m_Flights;
     uint64_t m_FlightCount = 0;
+    // A ShowCoin's first coin has not landed yet: the count-up has still to start.
+    bool m_AwaitingCount = false;
 };

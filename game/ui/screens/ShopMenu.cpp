@@ -21,6 +21,7 @@
 #include "game/progress/LocalDataManager.h"
 #include "game/progress/LocalDataType.h"
 #include "game/ui/helpers/NullSafe.h"
+#include "game/ui/helpers/Plural.h"
 #include "game/ui/screens/GroupItem.h"
 #include "game/ui/screens/HandItem.h"
 #include "game/ui/screens/MoneyItem.h"
@@ -62,17 +63,34 @@ void ShopMenu::OnEnter() {
     }
     SetFlag(shown);
     ShowPreview();
-    const std::string adText = fmt::format("COINS +{}", GlobalCsv::Get().videoCoin);
+    const std::string adText = "+" + plural::Count(GlobalCsv::Get().videoCoin, "COIN", "COINS");
     SetText(labelAdNum[0], adText);
     SetText(labelAdNum[1], adText);
     UpdateRandomLabel();
-    SetText(labelMoney, fmt::format("{}", money));
+    // Coins still in the air from an earlier visit land at once: the balance shown is the stored one.
+    if (MoneyItem* item = moneyItem.Get()) {
+        item->Settle(money);
+    } else {
+        SetText(labelMoney, fmt::format("{}", money));
+    }
+    m_WatchCount = false;
+    UpdateRightButton();
     fTime = 0.0f;
 }
 
 void ShopMenu::OnExit() {
     ShellMenu::OnExit();
     FinishRandom();
+}
+
+void ShopMenu::LateUpdate() {
+    // While the counter counts up, the unlock follows the number the player sees (after the counter's
+    // own update, so that the two agree in every frame).
+    if (m_WatchCount) {
+        const MoneyItem* item = moneyItem.Get();
+        m_WatchCount = item != nullptr && item->IsCounting();
+        UpdateRightButton();
+    }
 }
 
 void ShopMenu::Update() {
@@ -180,7 +198,7 @@ void ShopMenu::UpdateRightButton() {
     SetActive(labelInfo, false);
     const bool locked = std::any_of(indexList.begin(), indexList.end(),
                                     [](int id) { return !LocalDataManager::IsHaveRole(id); });
-    const bool enabled = locked && Money() >= CsvUtils::GetRandomNum();
+    const bool enabled = locked && ShownMoney() >= CsvUtils::GetRandomNum();
     SetActive(buttonWhiteRight, enabled);
     SetActive(buttonGrayRight, !enabled);
 }
@@ -224,9 +242,10 @@ void ShopMenu::AdDone() {
     if (MoneyItem* money = moneyItem.Get()) {
         money->ShowCoin(buttonWhiteLeft.Get(), old, coin, false);
     } else {
-        SetText(labelMoney, fmt::format("{}", old + coin));
+        SetText(labelMoney, fmt::format("{}", SaturatingAdd(old, coin)));
     }
-    LocalDataManager::SetLocalData(LocalDataType::Money, old + coin);
+    LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingAdd(old, coin));
+    m_WatchCount = true;  // the unlock turns on when the number shown reaches the price
     UpdateRightButton();
 }
 
@@ -236,7 +255,8 @@ void ShopMenu::UnlockRandom() {
     }
     const int money = Money();
     const int price = CsvUtils::GetRandomNum();
-    if (money < price) {
+    // The balance the player sees decides, as it decides the button's look.
+    if (std::min(money, ShownMoney()) < price) {
         Platform::ToastShort("Not Enough Money!");
         return;
     }
@@ -253,10 +273,11 @@ void ShopMenu::UnlockRandom() {
         return;  // nothing left to buy: the button is disabled then, and nothing is paid
     }
     Platform::FlurryLogEventMap(FlurryTitle::UI, FlurryEvent::ButtonClick, "UnlockRandom");
-    LocalDataManager::SetLocalData(LocalDataType::Money, money - price);
-    SetText(labelMoney, fmt::format("{}", money - price));
+    LocalDataManager::SetLocalData(LocalDataType::Money, SaturatingSub(money, price));
+    SetText(labelMoney, fmt::format("{}", SaturatingSub(money, price)));
     if (MoneyItem* item = moneyItem.Get()) {
-        item->coin_base_num = money - price;  // a count-up in flight must not restore the old balance
+        // A count-up in flight must not restore the old balance.
+        item->coin_base_num = SaturatingSub(money, price);
         item->coin_delta_num = 0;
     }
     if (unlockList.size() == 1) {
@@ -311,8 +332,7 @@ void ShopMenu::GetRandomRole(int rd) {
     }
     const int id = unlockList[static_cast<size_t>(rd)];
     const int index = resetIndexList[static_cast<size_t>(rd)];
-    LocalDataManager::SetLocalData(LocalDataType::UnlockNum,
-                                   LocalDataManager::GetLocalData(LocalDataType::UnlockNum, 0) + 1);
+    LocalDataManager::AddLocalData(LocalDataType::UnlockNum, 1, 0);
     LocalDataManager::SetRoleFlag(id);
     SelectRole(index, id);
     if (GroupItem* group = nowGroupItem.Get()) {
@@ -322,6 +342,11 @@ void ShopMenu::GetRandomRole(int rd) {
     }
     UpdateRightButton();
     UpdateRandomLabel();
+}
+
+int ShopMenu::ShownMoney() const {
+    const MoneyItem* item = moneyItem.Get();
+    return item != nullptr && item->IsCounting() ? item->ShownNum() : Money();
 }
 
 void ShopMenu::ShowPreview() {

@@ -53,6 +53,7 @@ public:
     void OnEnter() override;
     void OnExit() override;
     void Update() override;
+    void LateUpdate() override;
 
     void Tab0Click();
     void Tab1Click();
@@ -70,7 +71,11 @@ public:
     // Shows tab `index` (0 or 1).
     void SetFlag(int index);
     void UpdateLeftButton();
+    // The unlock button's look: the bright one when a coin role is left and the balance shown (not only
+    // the stored one: coins may still be counting up) reaches the price.
     void UpdateRightButton();
+    // The balance the counter shows: the count-up's number while it runs, the stored balance otherwise.
+    int ShownMoney() const;
     void UpdateRandomLabel();
     void HideAllSelect();
     engine::Routine RandomGet(int rd);
@@ -81,5 +86,7 @@ private:
     void ShowPreview();
 
     RoutineId m_RandomRoutine = 0;
+    // A count-up the unlock button follows is running.
+    bool m_WatchCount = false;
     int m_RandomRd = 0;
 };

@@ -22,6 +22,7 @@
 #include "game/ui/screens/StartMenu.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ChangeUI.h"
+#include "game/ui/shell/GameToast.h"
 #include "game/ui/shell/ShellHeader.h"
 #include "game/ui/shell/UIDialog.h"
 
@@ -78,13 +79,40 @@ void ShellManager::Awake() {
 }
 
 void ShellManager::Start() {
+    Platform::SetOwnToast(&ShellManager::ShowOwnToast);
     Init();
 }
 
 void ShellManager::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
+        Platform::SetOwnToast(nullptr);
     }
+}
+
+void ShellManager::ShowOwnToast(std::string_view text, float seconds) {
+    if (Instance != nullptr) {
+        Instance->ShowToast(text, seconds);
+    }
+}
+
+void ShellManager::ShowToast(std::string_view text, float seconds) {
+    if (!toast) {
+        const engine::Prefab* prefab = engine::Resources::Load(kToastPath);
+        if (prefab == nullptr) {
+            engine::Log::Warning("ShellManager: no toast template at {}: \"{}\" not shown", kToastPath, text);
+            return;
+        }
+        engine::GameObject* obj = engine::Instantiate(prefab, &gameObject());
+        InitPopupObj(obj, &gameObject());
+        toast = obj->GetComponent<GameToast>();
+        if (!toast) {
+            engine::Log::Warning("ShellManager: the toast template has no GameToast");
+            engine::Destroy(obj);
+            return;
+        }
+    }
+    toast->Show(text, seconds);
 }
 
 void ShellManager::Update() {

@@ -27,6 +27,7 @@ class UILabel;
 }  // namespace engine
 
 class ChangeUI;
+class GameToast;
 class HandItem;
 class ShellHeader;
 
@@ -57,11 +58,15 @@ public:
 
     static constexpr std::string_view kMenuPath = "UI/Menu/";
     static constexpr std::string_view kDialogPath = "UI/Dialog/";
+    static constexpr std::string_view kToastPath = "UI/Toast";
+    // The game's own toast, made from kToastPath under the shell when the first one is shown.
+    engine::Ref<GameToast> toast;
     static const char* MenuName(E_MenuType type);
 
     // Creation: publishes the shell, empties the back-key stack and listens to the input surface.
     void Awake() override;
-    // First frame: the menus, then the start menu.
+    // First frame: takes the toasts that no host shows (one asked for before is shown now), then the
+    // menus and the start menu.
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -128,6 +133,12 @@ public:
     // retry); a drag shapes the runner's pose. dir is the movement since the previous drag event.
     void OnPressDe(engine::GameObject* obj, bool isDown);
     void OnDragDe(engine::GameObject* obj, glm::vec2 dir);
+
+    // The game's own toast over every screen: `text` for `seconds` (Platform::ToastShort and ToastLong
+    // come here when the host shows no toasts).
+    void ShowToast(std::string_view text, float seconds);
+    // The bridge's hook: the toast of the shell there is, if any.
+    static void ShowOwnToast(std::string_view text, float seconds);
 
     // Makes obj a child of parent at local zero, unrotated, at scale one.
     static void InitPopupObj(engine::GameObject* obj, engine::GameObject* parent);

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/SaveBackup.h"
+#include "tests/engine/prefs/FaultyVfs.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -72,6 +75,16 @@ void Truncate(const fs::path& file, size_t size) {
     WriteBytes(file, ReadBytes(file).substr(0, size));
 }
 
+// Replaces the first `from` in the file's bytes (the schema's SQL text is stored verbatim on page 1)
+// with `to`, of the same length.
+void ReplaceText(const fs::path& file, std::string_view from, std::string_view to) {
+    std::string bytes = ReadBytes(file);
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    WriteBytes(file, bytes);
+}
+
 const DamageCase kCases[] = {
     {"truncated to nothing", [](const Save& s) { Truncate(s.file, 0); }, Outcome::Restored},
     {"truncated inside the header", [](const Save& s) { Truncate(s.file, 50); }, Outcome::Restored},
@@ -88,6 +101,14 @@ const DamageCase kCases[] = {
     {"table page cell pointers flipped", [](const Save& s) { FlipBytes(s.file, kPageSize + 8, 6); },
      Outcome::Restored},
     {"not a database", [](const Save& s) { WriteBytes(s.file, "Level=13\nMoney=340\n"); }, Outcome::Restored},
+    // SQLite reads the schema without complaint; its check fails with a plain error, not a code of
+    // damage ("unknown function: typeXf()"), and so does every statement on the table.
+    {"schema text: a function renamed", [](const Save& s) { ReplaceText(s.file, "typeof", "typeXf"); },
+     Outcome::Restored},
+    {"schema text: the table renamed",
+     [](const Save& s) { ReplaceText(s.file, "TABLE prefs", "TABLE prefx"); }, Outcome::Restored},
+    {"schema text: a column renamed",
+     [](const Save& s) { ReplaceText(s.file, " kind INTEGER", " kinx INTEGER"); }, Outcome::Restored},
     {"file gone, copy there", [](const Save& s) { fs::remove(s.file); }, Outcome::Restored},
     {"file gone, stray log there",
      [](const Save& s) {
@@ -172,6 +193,44 @@ TEST(DamagedSaveTest, DamageIsFoundKeptAsideAndTheLastGoodCopyRestored) {
         EXPECT_FALSE(again->restoredFromBackup());
         EXPECT_FALSE(again->resetAfterDamage());
         EXPECT_TRUE(quiet.Lines().empty());
+    }
+}
+
+// The same damage on a full or failing disk: the copy cannot be put in place, so it is played from
+// memory; a save with nothing to repair plays from memory too. Never a refused start.
+TEST(DamagedSaveTest, OnAFullOrFailingDiskEveryDamagePlaysFromMemory) {
+    test::FaultyVfs vfs;
+    for (const test::FaultyVfs::Mode mode : {test::FaultyVfs::Mode::Full, test::FaultyVfs::Mode::Failing}) {
+        for (const DamageCase& c : kCases) {
+            SCOPED_TRACE(
+                fmt::format("{} ({})", c.name, mode == test::FaultyVfs::Mode::Full ? "full" : "failing"));
+            test::TempDir dir;
+            Save save(dir.path());
+            c.damage(save);
+            test::FaultyVfs::Set(mode);
+            std::string error;
+            std::optional<PreferenceStore> store = PreferenceStore::Open(save.file, &error);
+            ASSERT_TRUE(store.has_value()) << error;
+            EXPECT_TRUE(store->readOnly());
+            EXPECT_FALSE(store->resetAfterDamage());
+            const int level = store->GetInt("Level", 1);
+            if (c.outcome == Outcome::Restored) {
+                EXPECT_TRUE(store->restoredFromBackup());
+            }
+            EXPECT_EQ(level, store->restoredFromBackup() ? 12 : 13);
+            EXPECT_EQ(store->GetInt("Money", 0), 340);
+            store->SetInt("Level", 30);  // plays on, in memory
+            EXPECT_EQ(store->GetInt("Level", 1), 30);
+            store.reset();
+            test::FaultyVfs::Set(test::FaultyVfs::Mode::Off);
+            // Once the disk takes writes again the next launch repairs what there is to repair.
+            std::optional<PreferenceStore> again = Open(save.file);
+            ASSERT_TRUE(again.has_value());
+            EXPECT_FALSE(again->readOnly());
+            EXPECT_EQ(again->IntegrityCheck(), "ok");
+            const int after = again->GetInt("Level", 1);
+            EXPECT_TRUE(after == 12 || after == 13) << after;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/FadeModel.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -376,10 +377,11 @@ TEST_F(GlesRendererTest, EveryBuiltInShaderCompilesAndDraws) {
     engine::GameObject* sun = scene->CreateObject("Sun");
     sun->transform().SetLocalEulerAngles({50, 30, 0});
     sun->AddComponent<engine::Light>();
-    const char* names[] = {"Unlit/SnowShader",    "Mobile/CustomDiffuse", "Legacy Shaders/Diffuse",
-                           "Mobile/Diffuse",      "Custom/Sky",           "Custom/HoleWall",
-                           "Custom/VolumeShadow", "Custom/Shine",         "Unlit/Color",
-                           "Unlit/Texture",       "Unlit/Transparent"};
+    const char* names[] = {"Unlit/SnowShader", "Mobile/CustomDiffuse", "Legacy Shaders/Diffuse",
+                           "Mobile/Diffuse",   "Custom/Sky",           "Custom/HoleWall",
+                           "Custom/DoorWall",  "Custom/WallOutline",   "Custom/VolumeShadow",
+                           "Custom/Shine",     "Unlit/Color",          "Unlit/Texture",
+                           "Unlit/Transparent"};
     float x = -2.0f;
     for (const char* name : names) {
         ASSERT_NE(engine::Shader::Find(name), nullptr) << name;
@@ -395,6 +397,80 @@ TEST_F(GlesRendererTest, EveryBuiltInShaderCompilesAndDraws) {
     ASSERT_TRUE(Draw());
     EXPECT_FALSE(log.Contains("does not compile")) << (log.Lines().empty() ? "" : log.Lines().front().text);
     EXPECT_FALSE(log.Contains("does not link"));
+}
+
+// The fading wall shaders draw exactly what their CPU twin (engine::FadeModel) keeps: a wall plane
+// across the view, with the runner's box behind it, in front of it or level with it, is compared pixel
+// by pixel with the model's share at that point and the dither's 4 x 4 pattern.
+TEST_F(GlesRendererTest, TheFadingWallShadersDrawWhatTheirCpuTwinKeeps) {
+    constexpr int kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+    constexpr float kWallZ = 4.0f;  // the face the camera sees
+    engine::RenderSettings::ambientLight = glm::vec4(1.0f);
+    struct Case {
+        const char* shader;
+        glm::vec4 sightPos;
+        glm::vec4 sightBox;
+        glm::vec4 playerPos;  // the hole wall's own fade
+        bool someFaded;
+        bool someWhole;
+    };
+    const Case cases[] = {
+        // The runner well behind the wall, a little off the axis: a dithered ellipse round it.
+        {"Custom/WallOutline", {0.3f, -1.2f, 9.0f, 1.0f}, {0.8f, 1.6f, 0, 0}, {}, true, true},
+        {"Custom/DoorWall", {-0.2f, -0.9f, 7.0f, 1.0f}, {1.4f, 1.0f, 0, 0}, {}, true, true},
+        // Level with the wall's face, just past it and past it: the rim stays, comes away, is gone.
+        {"Custom/WallOutline", {0.0f, -1.0f, kWallZ + 0.1f, 1.0f}, {0.8f, 2.0f, 0, 0}, {}, false, true},
+        {"Custom/WallOutline", {0.0f, -1.0f, kWallZ + 0.35f, 1.0f}, {0.8f, 2.0f, 0, 0}, {}, false, true},
+        {"Custom/WallOutline", {0.0f, -1.0f, kWallZ + 0.8f, 1.0f}, {0.8f, 2.0f, 0, 0}, {}, true, true},
+        // Unfed: whole.
+        {"Custom/DoorWall", {0.0f, -1.0f, 9.0f, 0.0f}, {0.8f, 2.0f, 0, 0}, {}, false, true},
+        // The hole wall: its fade round "_PlayerPos" and the sight fade together.
+        {"Custom/HoleWall",
+         {0.6f, -1.0f, 8.0f, 1.0f},
+         {0.8f, 2.0f, 0, 0},
+         {-1.0f, 0.5f, kWallZ + 1.0f, 1.0f},
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shader << " runner at " << c.sightPos.x << "," << c.sightPos.y
+                                        << "," << c.sightPos.z);
+        auto material = engine::Material::Create(c.shader);
+        material->SetColor("_Color", {1, 0, 0, 1});
+        material->SetVector("_SightPos", c.sightPos);
+        material->SetVector("_SightBox", c.sightBox);
+        material->SetVector("_PlayerPos", c.playerPos);
+        material->SetFloat("_FadeNear", 1.0f);
+        material->SetFloat("_FadeFar", 2.0f);
+        engine::MeshRenderer* wall = AddBox(*scene, {0, 0, kWallZ + 0.05f}, material);
+        wall->transform().localScale = {20.0f, 20.0f, 0.1f};
+        ASSERT_TRUE(Draw());
+        int wrong = 0;
+        int faded = 0;
+        int whole = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int fx = x;
+                const int fy = kHeight - 1 - y;  // gl_FragCoord counts rows from the bottom
+                glm::vec3 origin;
+                glm::vec3 dir;
+                camera->ScreenPointToRay({fx + 0.5f, fy + 0.5f}, origin, dir);
+                const glm::vec3 point = origin + dir * ((kWallZ - origin.z) / dir.z);
+                const float keep = engine::FadeModel::Keep(*material, camera->transform().position(), point);
+                const bool drawn = keep * 16.0f > static_cast<float>(kBayer[(fy & 3) * 4 + (fx & 3)]) + 0.5f;
+                const bool shown = Pixel(x, y) != kBlue;
+                wrong += drawn != shown ? 1 : 0;
+                faded += keep < 0.01f ? 1 : 0;
+                whole += keep > 0.99f ? 1 : 0;
+            }
+        }
+        // Rounding where the share crosses a dither step may flip a pixel here and there.
+        EXPECT_LE(wrong, kWidth * kHeight / 200);
+        EXPECT_EQ(faded > 0, c.someFaded) << faded;
+        EXPECT_EQ(whole > 0, c.someWhole) << whole;
+        scene->Destroy(&wall->gameObject());
+        scene->Tick(0.0f);
+    }
 }
 
 // Shaders that differ only in render state share one linked program; each still draws with its own

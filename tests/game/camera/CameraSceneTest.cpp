@@ -2,14 +2,22 @@
 // menu and during the run, and the flow's switches reach the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/WallSight.h"
 #include "game/flow/GameManager.h"
+#include "game/obstacles/Door.h"
+#include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
+#include "game/track/WorldGenerator.h"
 #include "tests/game/camera/CameraRig.h"
 #include "tests/support/GameHarness.h"
 
@@ -80,6 +88,43 @@ TEST(CameraScene, TheMenuAndRunningViewsFrameTheRunnerFromBehindAndAbove) {
     const glm::vec3 held = camera->transform().position();
     game.Tick(30);
     EXPECT_EQ(camera->transform().position(), held);
+}
+
+// The lens feeds the walls' sight fade each frame: every breakable wall draws with a material it feeds
+// the runner's feet (its model's) and pose box; without the feeder the walls are whole again. The
+// crash flash's bars are no part of the wall's body: they show only at a crash, before the wall.
+TEST(CameraScene, TheLensFeedsTheWallsTheRunnersSight) {
+    test::GameHarness game;
+    game.Tick(2);
+    GameManager::Instance->SetState(GameManager::E_State::GAME);
+    game.Tick(90);
+    WallSight* sight = GameCamera::Instance->gameObject().GetComponent<WallSight>();
+    ASSERT_NE(sight, nullptr);
+    const Player* runner = GameManager::Instance->player.Get();
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(runner->playerObj.Get(), nullptr);
+    const glm::vec4 feet(runner->playerObj->transform().position(), 1.0f);
+    const glm::vec3 box = runner->animatorController->boxScale;
+    const auto& walls = GameManager::Instance->worldGenerator->doorList;
+    ASSERT_FALSE(walls.empty());
+    for (const auto& wall : walls) {
+        std::vector<engine::MeshRenderer*> renderers;
+        wall->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
+        ASSERT_FALSE(renderers.empty());
+        for (const engine::MeshRenderer* r : renderers) {
+            if (r->material()->name == "flashMat") {
+                continue;
+            }
+            const auto& fed = sight->materials;
+            EXPECT_NE(std::find(fed.begin(), fed.end(), r->material()), fed.end()) << r->gameObject().name();
+            EXPECT_EQ(r->material()->GetVector("_SightPos"), feet);
+            EXPECT_EQ(glm::vec2(r->material()->GetVector("_SightBox")), glm::vec2(box));
+        }
+    }
+    sight->SetEnabled(false);
+    for (const auto& material : sight->materials) {
+        EXPECT_EQ(material->GetVector("_SightPos").w, 0.0f);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // save, and the way a finished run returns to the start menu, on the whole game scene.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "game/runner/Player.h"
 #include "game/track/WorldGenerator.h"
 #include "game/ui/screens/DialogLose.h"
+#include "game/ui/screens/DialogResult.h"
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ShellManager.h"
 #include "tests/support/GameHarness.h"
@@ -206,6 +208,56 @@ TEST(ModeResults, ALostSnowLevelIsSkippedOnlyWhenNotContinued) {
         EXPECT_EQ(run.Stored("Level"), c.expectedLevel);
         EXPECT_EQ(run.Stored("Money"), 40);
     }
+}
+
+// Money and Level at the int limits: a win holds them there (no signed overflow, which the sanitizer
+// build would stop at), and the result dialog, its video reward and the next level still work. A
+// stored level below 1 is repaired to 1 before it is played.
+TEST(ModeResults, AWinAtTheIntLimitsSaturatesAndAStoredLevelBelowOneIsRepaired) {
+    struct Case {
+        int level;
+        int money;
+        int expectedLevel;
+        int expectedMoney;  // -1: 100 and the first level's pay
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX - 1, INT_MAX - 3, INT_MAX, INT_MAX},
+        {INT_MAX, 0, INT_MAX, -2},  // the pay of a level with INT_MAX % 4 == 3
+        {-5, 100, 2, -1},
+        {0, 100, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("level {} money {}", c.level, c.money));
+        ModeRun run(c.level, c.money);
+        run.store.SetInt("Rate", 1);  // no rating question between the dialogs
+        const std::vector<int>& levelCoin = GlobalCsv::Get().levelCoin;
+        ASSERT_GE(levelCoin.size(), 3U);
+        ModeRun::Manager().coinNum = 0;
+        run.StandFromEnd(0.0f);
+        EXPECT_TRUE(run.Mode().isOver);
+        EXPECT_EQ(run.Stored("Level"), c.expectedLevel);
+        const int expectedMoney = c.expectedMoney == -1   ? 100 + levelCoin[0]
+                                  : c.expectedMoney == -2 ? levelCoin[2]
+                                                          : c.expectedMoney;
+        EXPECT_EQ(run.Stored("Money"), expectedMoney);
+        // The result dialog reads the stored level and balance and counts the pay up.
+        run.TickSeconds(3.2f);
+        EXPECT_EQ(ModeRun::TopDialog(), "DialogResult");
+        // The video's triple pay on top.
+        DialogResult* result = ModeRun::Top<DialogResult>();
+        ASSERT_NE(result, nullptr);
+        result->AdDone();
+        run.TickSeconds(2.0f);
+        EXPECT_GE(run.Stored("Money"), expectedMoney);
+        if (c.money == INT_MAX) {
+            EXPECT_EQ(run.Stored("Money"), INT_MAX);
+        }
+    }
+    // The level a lost snow level skips to holds at the limit too.
+    ModeRun run(INT_MAX);
+    StatusManager::Instance->ResultMoneyLose();
+    EXPECT_EQ(run.Stored("Level"), INT_MAX);
 }
 
 TEST(ModeResults, ResultMoneyLoseAdvancesTheStoredLevel) {

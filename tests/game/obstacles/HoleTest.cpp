@@ -322,9 +322,15 @@ TEST_F(HoleRigTest, TheHoleWallsOwnMaterialFollowsTheRunner) {
     EXPECT_NE(hole->mat, shared) << "its own instance";
     EXPECT_EQ(hole->render->material(), hole->mat);
     EXPECT_EQ(hole->mat->GetVector("_PlayerPos"), glm::vec4(0.0f));
+    EXPECT_EQ(hole->mat->GetVector("_SightPos").w, 0.0f);
     Step(5.0f);
     EXPECT_EQ(hole->mat->GetVector("_PlayerPos"), glm::vec4(runner->transform().position(), 1.0f));
     EXPECT_EQ(shared->GetVector("_PlayerPos"), glm::vec4(0.0f));
+    // The sight fade's inputs too: the runner's feet (no model here) and its pose box.
+    EXPECT_EQ(hole->mat->GetVector("_SightPos"), glm::vec4(runner->transform().position(), 1.0f));
+    const AnimatorController* pose = runner->animatorController.Get();
+    EXPECT_EQ(glm::vec2(hole->mat->GetVector("_SightBox")),
+              pose != nullptr ? glm::vec2(pose->boxScale) : glm::vec2(1.0f, 2.0f));
 }
 
 TEST_F(HoleRigTest, HoleFxPopsOnceGrowsAndHidesAgain) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -208,6 +210,35 @@ TEST_F(PlatformTest, EachOperationCallsItsHostMethodWithArgumentsInOrder) {
         c.op();
         EXPECT_EQ(host.Calls(), std::vector<HostCall>{c.expected}) << c.label;
     }
+}
+
+// The game's own toast takes what no host shows; one asked for before the game can show any (the save's
+// notice at start-up, before the scene) waits and comes as soon as the game registers its toast.
+std::vector<std::pair<std::string, float>> g_OwnToasts;
+
+void RecordOwnToast(std::string_view text, float seconds) {
+    g_OwnToasts.emplace_back(std::string(text), seconds);
+}
+
+TEST_F(PlatformTest, ToastsNoHostShowsAreTheGamesOwn) {
+    g_OwnToasts.clear();
+    Platform::ToastLong("restored");  // no host, nothing registered yet
+    EXPECT_TRUE(g_OwnToasts.empty());
+    Platform::SetOwnToast(&RecordOwnToast);
+    using Toasts = std::vector<std::pair<std::string, float>>;
+    EXPECT_EQ(g_OwnToasts, (Toasts{{"restored", Platform::kToastLongSeconds}}));
+    Platform::ToastShort("short");
+    EXPECT_EQ(g_OwnToasts.back(), std::make_pair(std::string("short"), Platform::kToastShortSeconds));
+
+    StartBridge();  // a host that shows no toasts: it is told, and the game shows its own too
+    Platform::ToastShort("told");
+    EXPECT_EQ(host.CallCount("showToastShort"), 1);
+    EXPECT_EQ(g_OwnToasts.back().first, "told");
+    host.showsToasts = true;  // one that shows them: the game leaves them to it
+    Platform::ToastShort("phone");
+    EXPECT_EQ(host.CallCount("showToastShort"), 2);
+    EXPECT_EQ(g_OwnToasts.back().first, "told");
+    EXPECT_EQ(g_OwnToasts.size(), 3u);
 }
 
 TEST_F(PlatformTest, AnalyticsEventsAreLoggedWithOrWithoutAHost) {

@@ -82,6 +82,15 @@ struct CardGame {
         d.itemArry[static_cast<size_t>(index)]->Show();
         game.Tick(10);
     }
+    // Lets the turned cards' coins fly in until the counter shows the balance they lead to.
+    void UntilCounted(DialogOpenCard& d) {
+        for (int i = 0; i < 5 * kCardFps && !d.RewardsShown(); ++i) {
+            game.Tick(1);
+        }
+        EXPECT_TRUE(d.RewardsShown());
+        EXPECT_EQ(d.labelMoney->text, std::to_string(Money()));
+        game.Tick(1);  // the dialog sees it on its next frame
+    }
     void WatchVideo(DialogOpenCard& d) {
         host.SetResult("internalIsVideoAdsReady", true);
         d.AdAction();
@@ -314,7 +323,7 @@ TEST(DialogOpenCard, ButtonsOnceThePicksAreUsed) {
         int videos;
         bool ready;
         bool adShown;
-        bool continueAtOnce;
+        bool continueFirst;
     };
     const Case cases[] = {
         {"three picks, no video ready", 0, false, false, true},
@@ -337,9 +346,15 @@ TEST(DialogOpenCard, ButtonsOnceThePicksAreUsed) {
             }
         }
         EXPECT_FALSE(CardGame::Shown(d.chooseObj));
+        // The way on waits while the last coins still fly in and count up: the player sees the balance
+        // the cards paid before being offered to leave or to play on.
+        EXPECT_FALSE(d.RewardsShown());
+        EXPECT_FALSE(CardGame::Shown(d.buttonAd));
+        EXPECT_FALSE(CardGame::Shown(d.buttonContinue));
+        g.UntilCounted(d);
         EXPECT_EQ(CardGame::Shown(d.buttonAd), c.adShown);
-        EXPECT_EQ(CardGame::Shown(d.buttonContinue), c.continueAtOnce);
-        if (c.continueAtOnce) {
+        EXPECT_EQ(CardGame::Shown(d.buttonContinue), c.continueFirst);
+        if (c.continueFirst) {
             EXPECT_EQ(d.labelContinue->text, "CONTINUE");
         }
         g.Seconds(3.1f);
@@ -386,6 +401,7 @@ TEST(DialogOpenCard, ContinueLeavesToTheStartMenuUnderTheCurtain) {
     for (int i = 0; i < 3; ++i) {
         g.Turn(d, i);
     }
+    g.UntilCounted(d);
     ASSERT_TRUE(CardGame::Shown(d.buttonContinue));
     d.buttonContinue->GetComponent<engine::UIBoxCollider>()->NotifyClick();
     d.CloseAction();  // a second close starts no second curtain
@@ -520,8 +536,20 @@ TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
         EXPECT_TRUE(dialog);
         EXPECT_EQ(g.Dialog<DialogResult>(), nullptr);
         g.Seconds(0.8f);
-        EXPECT_FALSE(d.isAdDone);
         EXPECT_FALSE(stage.fake->fx->activeSelf());
+        if (c.owned) {
+            // The gift's coins are still on their way: the continue (and the back key) waits until the
+            // counter has counted them in.
+            EXPECT_TRUE(d.moneyItem->IsCounting());
+            EXPECT_FALSE(CardGame::Shown(d.buttonContinue));
+            EXPECT_TRUE(d.isAdDone);
+            for (int i = 0; i < 3 * kCardFps && d.moneyItem->IsCounting(); ++i) {
+                g.game.Tick(1);
+            }
+            g.game.Tick(1);
+            EXPECT_EQ(d.labelMoney->text, std::to_string(d.moneyNum + kGiftCoin));
+        }
+        EXPECT_FALSE(d.isAdDone);
         ASSERT_TRUE(CardGame::Shown(d.buttonContinue));
         EXPECT_FALSE(CardGame::Shown(d.buttonNo));  // the no button never follows an opened gift
 

@@ -20,6 +20,7 @@
 #include "game/ui/screens/MoneyItem.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/game/ui/PanelLayout.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TestPaths.h"
 
@@ -177,6 +178,10 @@ TEST(DialogResult, SnowLevelPaysTheRunsCoinsWithoutCards) {
     w.Seconds(1.5f);
     EXPECT_FALSE(Won::Shown(d->buttonAd));
     ASSERT_TRUE(Won::Shown(d->buttonContinue));
+    // The panel closes up where the card slots would be: no empty middle between the coins and the
+    // continue.
+    const engine::GameObject& panel = *d->gameObject().FindChild("panel");
+    EXPECT_LE(uitest::LargestEmptyStretch(panel), 120.0f);
     Won::Click(d->buttonContinue);
     EXPECT_EQ(d->moneyItem->coin_base_num, 50);
     w.Seconds(2.1f);

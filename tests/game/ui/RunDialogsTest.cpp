@@ -40,6 +40,7 @@
 #include "game/ui/shell/BackKeyManager.h"
 #include "game/ui/shell/ChangeUI.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/game/ui/PanelLayout.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -116,6 +117,9 @@ struct RunGame {
     test::GameHarness game;
 };
 
+// The tallest empty stretch a filled dialog panel may show (UI units; the design frame is 1280 high).
+constexpr float kFilledPanel = 120.0f;
+
 DialogPause* TopPause() {
     const auto top = BackKeyManager::Instance().PopFromStack();
     return top ? top->_obj->GetComponent<DialogPause>() : nullptr;
@@ -168,11 +172,15 @@ TEST(DialogLose, TheVideoOfferDrainsAndExpires) {
     g.Seconds(2.0f);  // 5 s in
     EXPECT_NEAR(lose->spriteAd->fillAmount, 0.5f, 0.02f);
     EXPECT_TRUE(lose->buttonAd->activeSelf());
+    EXPECT_EQ(lose->labelNo->text, "NO, THANKS");
     g.Seconds(5.1f);
     EXPECT_FALSE(lose->buttonAd->activeSelf());
     EXPECT_EQ(lose->spriteAd->fillAmount, 0.0f);
     lose->RetryAction();
     EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 0);
+    // Expired, the offer leaves no hole: the dialog is the one without a video.
+    EXPECT_EQ(lose->labelNo->text, "RETRY");
+    EXPECT_LE(uitest::LargestEmptyStretch(*lose->gameObject().FindChild("panel")), kFilledPanel);
 }
 
 TEST(DialogLose, WithoutAVideoOnlyTheRetryButtonShows) {
@@ -182,6 +190,11 @@ TEST(DialogLose, WithoutAVideoOnlyTheRetryButtonShows) {
     EXPECT_FALSE(lose->buttonAd->activeSelf());
     EXPECT_TRUE(lose->buttonContinue->activeSelf());
     EXPECT_EQ(lose->labelNo->text, "RETRY");
+    // The panel closes up round the missing offer: title, progress line and retry, no empty middle.
+    g.Seconds(0.5f);
+    const engine::GameObject& panel = *lose->gameObject().FindChild("panel");
+    EXPECT_LE(uitest::LargestEmptyStretch(panel), kFilledPanel);
+    EXPECT_LT(panel.GetComponent<engine::UISprite>()->height, 600);
     lose->RetryAction();
     EXPECT_EQ(g.host.CallCount("internalShowVideoAds"), 0);
 }
@@ -668,6 +681,7 @@ TEST(DialogKeys, TheCardsTakeTheFocusFaceDownFirstThenTheWayOn) {
         g.Key(engine::NavKey::Submit);
         g.Seconds(0.5f);
     }
+    g.Seconds(2.0f);  // the last coins counted in
     EXPECT_EQ(RunGame::Focused(), "CloseAction");  // no picks left: the way on
 }
 

@@ -31,8 +31,8 @@ namespace {
 
 using test::GameHarness;
 
-struct Booted {
-    Booted() : game(test::GameHarnessDef().Store(&store)) {
+struct SceneBooted {
+    SceneBooted() : game(test::GameHarnessDef().Store(&store)) {
         store.SetInt("IsFirst", 1);
         store.SetInt("RoleId", 1);
         store.SetInt("Level", 2);
@@ -86,51 +86,51 @@ TEST(ShellMenus, OnlyTheStartMenuShowsInTheFirstFrame) {
 TEST(ShellPress, OnlyAPressOnTheFreeScreenStartsTheRun) {
     struct Case {
         const char* name;
-        std::function<void(Booted&)> before;
+        std::function<void(SceneBooted&)> before;
         bool isDown;
         bool starts;
     };
     const std::vector<Case> cases = {
-        {"a press starts the run", [](Booted&) {}, true, true},
-        {"a release is ignored", [](Booted&) {}, false, false},
-        {"the loading screen is still up", [](Booted&) { Booted::Manager().isFirstLogin = true; }, true,
-         false},
-        {"the curtain is uncovering", [](Booted& b) { b.Curtain().isHide = true; }, true, false},
+        {"a press starts the run", [](SceneBooted&) {}, true, true},
+        {"a release is ignored", [](SceneBooted&) {}, false, false},
+        {"the loading screen is still up", [](SceneBooted&) { SceneBooted::Manager().isFirstLogin = true; },
+         true, false},
+        {"the curtain is uncovering", [](SceneBooted& b) { b.Curtain().isHide = true; }, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Booted b;
+        SceneBooted b;
         ASSERT_TRUE(b.In(E_MenuType::StartMenu));
         c.before(b);
-        Booted::Shell().OnPressDe(Booted::Shell().box.Get(), c.isDown);
+        SceneBooted::Shell().OnPressDe(SceneBooted::Shell().box.Get(), c.isDown);
         EXPECT_EQ(b.In(E_MenuType::GameMenu), c.starts);
-        EXPECT_EQ(Booted::Manager().State() == GameManager::E_State::GAME, c.starts);
+        EXPECT_EQ(SceneBooted::Manager().State() == GameManager::E_State::GAME, c.starts);
     }
 }
 
 TEST(ShellPress, InTheRunAPressOnlyResumesAWaitingRetry) {
-    Booted b;
-    ShellManager& shell = Booted::Shell();
+    SceneBooted b;
+    ShellManager& shell = SceneBooted::Shell();
     shell.OnPressDe(shell.box.Get(), true);
     b.game.Tick(1);
-    Player& player = *Booted::Manager().player;
+    Player& player = *SceneBooted::Manager().player;
     player.perfectNum = 0;
     shell.OnPressDe(shell.box.Get(), true);  // nothing waits: nothing changes
     EXPECT_TRUE(b.In(E_MenuType::GameMenu));
     EXPECT_EQ(player.perfectNum, 0);
 
-    Booted::Manager().StartFail();
-    Booted::Manager().ShowRetry();
-    ASSERT_TRUE(Booted::Manager().isRetry);
+    SceneBooted::Manager().StartFail();
+    SceneBooted::Manager().ShowRetry();
+    ASSERT_TRUE(SceneBooted::Manager().isRetry);
     shell.OnPressDe(shell.box.Get(), true);
-    EXPECT_FALSE(Booted::Manager().isRetry);
+    EXPECT_FALSE(SceneBooted::Manager().isRetry);
     EXPECT_EQ(player.perfectNum, 5);  // the run resumes in the sprint
     EXPECT_TRUE(b.In(E_MenuType::GameMenu));
 }
 
 TEST(ShellPress, AFinishedRunReturnsToTheStartMenuUnderTheCurtain) {
-    Booted b;
-    ShellManager& shell = Booted::Shell();
+    SceneBooted b;
+    ShellManager& shell = SceneBooted::Shell();
     if (!shell.changeUI) {
         engine::GameObject* curtain = shell.gameObject().CreateChild("ChangeUI");
         content::UiTemplates::BuildCurtain(*curtain);

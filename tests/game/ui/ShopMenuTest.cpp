@@ -7,6 +7,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/host/ScriptedHost.h"
+#include "engine/ui/UIBoxCollider.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UITweener.h"
@@ -16,6 +17,7 @@
 #include "game/platform/Platform.h"
 #include "game/runner/Player.h"
 #include "game/ui/screens/GroupItem.h"
+#include "game/ui/screens/MoneyItem.h"
 #include "game/ui/screens/ShopItem.h"
 #include "game/ui/screens/ShopMenu.h"
 #include "game/ui/shell/ShellManager.h"
@@ -27,9 +29,10 @@ namespace {
 constexpr int kShopFps = 60;
 
 struct Shop {
-    // A booted game whose save owns roles 1..owned (and `extra`), with `role` selected and `money` coins.
-    Shop(int owned, int role, int money, std::vector<int> extra = {})
-        : game(test::GameHarnessDef().Store(&store).Host(&host)) {
+    // A booted game whose save owns roles 1..owned (and `extra`), with `role` selected and `money` coins;
+    // without `withHost`, the game runs with no host, as the desktop does by default.
+    Shop(int owned, int role, int money, std::vector<int> extra = {}, bool withHost = true)
+        : game(test::GameHarnessDef().Store(&store).Host(withHost ? &host : nullptr)) {
         store.SetInt("IsFirst", 1);
         store.SetInt("Level", 2);
         store.SetInt("RoleId", role);
@@ -74,6 +77,24 @@ struct Shop {
 
 bool Shown(const engine::Ref<engine::GameObject>& obj) {
     return obj && obj->activeInHierarchy();
+}
+
+// The game's own toast as the player sees it: its text while it is on the screen with some opacity,
+// empty otherwise. Found by the name of its label, anywhere under the shell.
+std::string ToastSeen() {
+    const engine::GameObject* obj = ShellManager::Instance->gameObject().FindDeep("labelToast");
+    const auto* label = obj != nullptr ? obj->GetComponent<engine::UILabel>() : nullptr;
+    if (label == nullptr || !obj->activeInHierarchy() || label->finalAlpha() <= 0.0f) {
+        return "";
+    }
+    return label->text;
+}
+
+// A tap on the shown look of the unlock button, through its collider as a touch would go.
+void TapUnlock(ShopMenu& menu) {
+    engine::GameObject* look =
+        Shown(menu.buttonWhiteRight) ? menu.buttonWhiteRight.Get() : menu.buttonGrayRight.Get();
+    look->FindChild("UnlockRandom")->GetComponent<engine::UIBoxCollider>()->NotifyClick();
 }
 
 TEST(ShopMenu, OpensOnTheSelectedRolesTabUnlessAnAffordableUnlockWaits) {
@@ -199,6 +220,9 @@ TEST(ShopMenu, ShortBalanceToastsAndChangesNothing) {
     const engine::HostCall* toast = s.host.LastCall("showToastShort");
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->args, std::vector<engine::HostArg>{std::string("Not Enough Money!")});
+    // This host shows no toasts itself: the game shows its own.
+    s.game.Tick(12);
+    EXPECT_EQ(ToastSeen(), "Not Enough Money!");
     EXPECT_EQ(s.Save("Money"), price - 1);
     EXPECT_EQ(s.Save("UnlockNum"), -1);
     EXPECT_EQ(s.Save("RoleId"), 1);
@@ -246,7 +270,7 @@ TEST(ShopMenu, AVideoPaysItsCoins) {
     Shop s(1, 1, 40);
     const int coin = GlobalCsv::Get().videoCoin;
     ASSERT_GT(coin, 0);
-    EXPECT_EQ(s.Menu().labelAdNum[0]->text, "COINS +" + std::to_string(coin));
+    EXPECT_EQ(s.Menu().labelAdNum[0]->text, "+" + std::to_string(coin) + " COINS");
     // No video ready: the grey look, and a tap does nothing.
     EXPECT_TRUE(Shown(s.Menu().buttonGrayLeft));
     s.Menu().AdAction();
@@ -271,6 +295,74 @@ TEST(ShopMenu, AVideoPaysItsCoins) {
     Platform::isEditor = true;
     s.Menu().AdAction();
     EXPECT_EQ(s.Save("Money"), 40 + 2 * coin);
+}
+
+// With no host (the desktop's default) the grey unlock still answers: the game's own toast says why,
+// readable over the shop, and fades out after its two seconds.
+TEST(ShopMenu, WithNoHostTheGreyUnlockShowsTheGamesOwnToast) {
+    Shop s(1, 1, 0, {}, /*withHost=*/false);
+    s.store.SetInt("Money", CsvUtils::GetRandomNum() - 1);
+    s.Menu().OnEnter();
+    ASSERT_TRUE(Shown(s.Menu().buttonGrayRight));
+    EXPECT_EQ(ToastSeen(), "");
+    TapUnlock(s.Menu());
+    s.Seconds(0.3f);
+    EXPECT_EQ(ToastSeen(), "Not Enough Money!");
+    const engine::GameObject* obj = ShellManager::Instance->gameObject().FindDeep("labelToast");
+    const auto* label = obj->GetComponent<engine::UILabel>();
+    EXPECT_GE(uitest::ContrastOnBackground(*label), uitest::kTextContrast);
+    s.Seconds(1.5f);
+    EXPECT_EQ(ToastSeen(), "Not Enough Money!");
+    EXPECT_LT(label->finalAlpha(), 1.0f);  // fading
+    s.Seconds(0.4f);
+    EXPECT_EQ(ToastSeen(), "");
+    EXPECT_EQ(s.Save("Money"), CsvUtils::GetRandomNum() - 1);
+}
+
+// A host that shows its toasts (the phone's) shows this one: the game draws none of its own.
+TEST(ShopMenu, AHostThatShowsToastsShowsTheToast) {
+    Shop s(1, 1, 0);
+    s.host.showsToasts = true;
+    s.store.SetInt("Money", CsvUtils::GetRandomNum() - 1);
+    s.Menu().OnEnter();
+    s.host.Clear();
+    TapUnlock(s.Menu());
+    s.Seconds(0.3f);
+    EXPECT_EQ(s.host.CallCount("showToastShort"), 1);
+    EXPECT_EQ(ToastSeen(), "");
+}
+
+// Coins from the video fly in and count up under the price: the unlock turns on when the number the
+// player sees reaches the price, not when the stored balance does; a tap before that buys nothing.
+TEST(ShopMenu, TheUnlockWaitsForTheBalanceShown) {
+    Shop s(1, 1, 0);
+    const int price = CsvUtils::GetRandomNum();
+    const int coin = GlobalCsv::Get().videoCoin;
+    ASSERT_GT(coin, 10);
+    s.store.SetInt("Money", price - coin + 10);
+    s.Menu().OnEnter();
+    ASSERT_TRUE(Shown(s.Menu().buttonGrayRight));
+    Platform::isEditor = true;  // the video is granted at once
+    s.Menu().AdAction();
+    EXPECT_EQ(s.Save("Money"), price + 10);
+    const MoneyItem& counter = *s.Menu().moneyItem;
+    bool sawGreyAboveNothing = false;
+    for (int frame = 0; frame < 4 * kShopFps && counter.IsCounting(); ++frame) {
+        const int shown = std::stoi(s.Menu().labelMoney->text);
+        EXPECT_EQ(Shown(s.Menu().buttonWhiteRight), shown >= price) << "showing " << shown;
+        EXPECT_NE(Shown(s.Menu().buttonWhiteRight), Shown(s.Menu().buttonGrayRight));
+        if (shown < price && frame == 10) {
+            TapUnlock(s.Menu());  // the grey look: a toast, nothing bought
+            EXPECT_EQ(s.Save("Money"), price + 10);
+            EXPECT_EQ(s.Save("UnlockNum"), -1);
+            sawGreyAboveNothing = true;
+        }
+        s.game.Tick(1);
+    }
+    EXPECT_TRUE(sawGreyAboveNothing);
+    EXPECT_FALSE(counter.IsCounting());
+    EXPECT_EQ(s.Menu().labelMoney->text, std::to_string(price + 10));
+    EXPECT_TRUE(Shown(s.Menu().buttonWhiteRight));
 }
 
 // The unlock price on the affordable (orange) button reads; the gold it had did not.

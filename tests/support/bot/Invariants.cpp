@@ -64,9 +64,12 @@ Invariants::View Invariants::Observe() {
         return v;
     }
     v.live = !shell->menuMap.empty();
-    v.money = LocalDataManager::GetLocalData(LocalDataType::Money, 0);
-    v.level = LocalDataManager::GetLocalData(LocalDataType::Level, 1);
-    v.cardNum = LocalDataManager::GetLocalData(LocalDataType::CardNum, 0);
+    // The values as stored: the game's own reads would repair a broken one (and write it back), which
+    // is what the checks must see first.
+    const engine::PreferenceStore& store = *LocalDataManager::Store();
+    v.money = store.GetInt(LocalDataTypeName(LocalDataType::Money), 0);
+    v.level = store.GetInt(LocalDataTypeName(LocalDataType::Level), 1);
+    v.cardNum = store.GetInt(LocalDataTypeName(LocalDataType::CardNum), 0);
     v.unlockPrice = CsvUtils::GetRandomNum();
     v.levelPay = GlobalCsv::GetMoneyByLevel(v.level);
     v.videoCoin = GlobalCsv::Get().videoCoin;

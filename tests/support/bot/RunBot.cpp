@@ -95,6 +95,11 @@ std::string RunBot::LevelResult::ToJson() const {
     j["giftCoins"] = giftCoins;
     j["spent"] = spent;
     j["seconds"] = std::round(seconds * 100.0) / 100.0;
+    j["walls"] = walls;
+    j["passed"] = passed;
+    j["sprintWalls"] = sprintWalls;
+    j["hitTop"] = hitTop;
+    j["hitSide"] = hitSide;
     return j.dump();
 }
 
@@ -108,15 +113,81 @@ std::optional<RunBot::Mode> RunBot::ParseMode(std::string_view name) {
     if (name == "random") {
         return Mode::Random;
     }
+    if (name == "human") {
+        return Mode::Human;
+    }
     return std::nullopt;
 }
 
-RunBot::RunBot(Mode mode, uint32_t seed, int levels, bool takeVideos)
+RunBot::RunBot(Mode mode, uint32_t seed, int levels, bool takeVideos, HumanPlayer::Limits human)
     : m_Mode(mode),
       m_Trace(std::getenv("CONTOUR_BOT_TRACE") != nullptr),
       m_Rng(seed),
       m_Levels(levels),
-      m_TakeVideos(takeVideos) {}
+      m_TakeVideos(takeVideos) {
+    if (mode == Mode::Human) {
+        m_Human.emplace(human, seed);
+    }
+}
+
+std::string RunBot::SummaryJson() const {
+    auto share = [](const WallTally& t) -> nlohmann::ordered_json {
+        if (t.walls == 0) {
+            return nullptr;
+        }
+        return std::round(10000.0 * t.clean / t.walls) / 10000.0;
+    };
+    nlohmann::ordered_json j;
+    j["levels"] = m_Results.size();
+    j["won"] = std::count_if(m_Results.begin(), m_Results.end(), [](const LevelResult& r) { return r.win; });
+    nlohmann::ordered_json lost = nlohmann::ordered_json::array();
+    for (const LevelResult& r : m_Results) {
+        if (!r.win) {
+            nlohmann::ordered_json l;
+            l["level"] = r.level;
+            l["fell"] =
+                r.fellKind >= 0 ? nlohmann::ordered_json(r.fellKind) : nlohmann::ordered_json(nullptr);
+            lost.push_back(l);
+        }
+    }
+    j["lost"] = lost;
+    WallTally all;
+    for (const WallTally& t : m_Kinds) {
+        all.walls += t.walls;
+        all.clean += t.clean;
+        all.hitTop += t.hitTop;
+        all.hitSide += t.hitSide;
+    }
+    j["walls"] = all.walls;
+    j["clean"] = all.clean;
+    j["share"] = share(all);
+    j["hitTop"] = all.hitTop;
+    j["hitSide"] = all.hitSide;
+    j["sprintWalls"] = m_SprintWalls;
+    nlohmann::ordered_json kinds = nlohmann::ordered_json::array();
+    for (size_t k = 0; k < m_Kinds.size(); ++k) {
+        const WallTally& t = m_Kinds[k];
+        nlohmann::ordered_json e;
+        e["kind"] = k;
+        e["walls"] = t.walls;
+        e["clean"] = t.clean;
+        e["share"] = share(t);
+        e["hitTop"] = t.hitTop;
+        e["hitSide"] = t.hitSide;
+        kinds.push_back(e);
+    }
+    j["kinds"] = kinds;
+    nlohmann::ordered_json holes = nlohmann::ordered_json::array();
+    for (size_t k = 0; k < m_HolesCrossed.size(); ++k) {
+        nlohmann::ordered_json e;
+        e["kind"] = k;
+        e["crossed"] = m_HolesCrossed[k];
+        e["fell"] = m_HoleFalls[k];
+        holes.push_back(e);
+    }
+    j["holes"] = holes;
+    return j.dump();
+}
 
 std::vector<RunBot::LevelResult> RunBot::TakeNewResults() {
     std::vector<LevelResult> fresh(m_Results.begin() + static_cast<std::ptrdiff_t>(m_Taken), m_Results.end());
@@ -178,7 +249,7 @@ void RunBot::ReadTrack() {
 }
 
 std::optional<float> RunBot::TargetRatio() {
-    if (m_Mode == Mode::Idle) {
+    if (m_Mode == Mode::Idle || m_Mode == Mode::Human) {
         return std::nullopt;
     }
     if (m_Mode == Mode::Random) {
@@ -277,8 +348,17 @@ void RunBot::BeforeFrame() {
                 m_Phase = Phase::Run;
                 m_PhaseTime = m_StartTime = engine::Time::time();
                 m_Track.clear();
+                if (m_Human) {
+                    m_Human->BeginRun();
+                }
                 m_WasCrash = m_WasRagdoll = m_WasRun = m_CrashSinceLastPass = false;
                 m_LastPassed = 0;
+                m_LastEntered = 0;
+                m_WallState.clear();
+                m_WallCrashed.clear();
+                m_Holes.clear();
+                m_HoleMet.clear();
+                m_HolesRead = false;
                 m_CoinBaseTaken = false;
                 m_VideoTaken = false;
                 m_RunSeen = false;
@@ -300,6 +380,10 @@ void RunBot::BeforeFrame() {
                 }
             }
             if (RunActive()) {
+                if (m_Human) {
+                    m_Human->Play(m_Touch, m_Touching);
+                    break;
+                }
                 if (m_Track.empty()) {
                     ReadTrack();
                 }
@@ -317,6 +401,9 @@ void RunBot::BeforeFrame() {
                     engine::Time::time() - m_PhaseTime >= kMenuPause) {
                     Tap({0.5f * ui::ScreenWidth(), 0.75f * ui::ScreenHeight()});
                     ++m_Current.continues;
+                    if (m_Human) {
+                        m_Human->BeginRun();
+                    }
                     m_Phase = Phase::Run;
                     m_PhaseTime = engine::Time::time();
                     m_RunSeen = true;
@@ -470,6 +557,69 @@ bool RunBot::AnswerDialog() {
     return false;
 }
 
+int RunBot::WallKind(const Player& player, int index) const {
+    if (player.doorList == nullptr || index < 0 || static_cast<size_t>(index) >= player.doorList->size()) {
+        return -1;
+    }
+    const engine::GameObject* wall = (*player.doorList)[static_cast<size_t>(index)].Get();
+    const Door* door = wall != nullptr ? wall->GetComponent<Door>() : nullptr;
+    return door != nullptr && door->doorNum >= 0 && door->doorNum < kWallKinds ? door->doorNum : -1;
+}
+
+void RunBot::ScoreWalls(Player& player) {
+    const size_t count = static_cast<size_t>(std::max(player.doorAllNum, 0));
+    if (m_WallState.size() < count) {
+        m_WallState.resize(count, WallState::Ahead);
+        m_WallCrashed.resize(count, false);
+    }
+    // A wall entered in the sprint (or by the entry that ends it) bursts whatever the pose; one that is
+    // not drawn (a paragraph's hidden last wall) is not met at all.
+    while (m_LastEntered < player.enterDoor && static_cast<size_t>(m_LastEntered) < count) {
+        const size_t k = static_cast<size_t>(m_LastEntered++);
+        const engine::GameObject* wall =
+            player.doorList != nullptr && k < player.doorList->size() ? (*player.doorList)[k].Get() : nullptr;
+        m_WallState[k] = wall == nullptr || !wall->activeInHierarchy() ? WallState::Hidden
+                         : m_WasRun || player.isRun                    ? WallState::Sprint
+                                                                       : WallState::Met;
+    }
+    // A crossing has begun once the hole has seen the runner pass its start (a continued run crosses
+    // the hole it fell from again, and counts again).
+    if (!m_HolesRead) {
+        m_HolesRead = true;
+        std::vector<Hole*> holes;
+        if (GameManager* manager = Manager()) {
+            manager->gameObject().GetComponentsInChildren<Hole>(holes);
+        }
+        for (Hole* hole : holes) {
+            m_Holes.emplace_back(hole);
+        }
+        m_HoleMet.assign(m_Holes.size(), false);
+    }
+    for (size_t i = 0; i < m_Holes.size(); ++i) {
+        const Hole* hole = m_Holes[i].Get();
+        const bool crossing = hole != nullptr && hole->isStart;
+        if (crossing && !m_HoleMet[i]) {
+            if (const int kind = HumanPlayer::HoleKind(*hole); kind >= 0 && kind < kWallKinds) {
+                ++m_HolesCrossed[static_cast<size_t>(kind)];
+            }
+        }
+        m_HoleMet[i] = crossing;
+    }
+    // A crash is into the wall the runner has not passed yet.
+    if (player.isCrash && !m_WasCrash) {
+        const int k = player.passedDoor;
+        if (k >= 0 && static_cast<size_t>(k) < count) {
+            m_WallCrashed[static_cast<size_t>(k)] = true;
+        }
+        const bool top = player.crashEdge == HitEdge::Top;
+        ++(top ? m_Current.hitTop : m_Current.hitSide);
+        if (const int kind = WallKind(player, k); kind >= 0) {
+            WallTally& t = m_Kinds[static_cast<size_t>(kind)];
+            ++(top ? t.hitTop : t.hitSide);
+        }
+    }
+}
+
 void RunBot::AfterFrame() {
     if (done()) {
         return;
@@ -498,7 +648,11 @@ void RunBot::AfterFrame() {
                          player->isCrash, player->isStartMove, player->isRun, player->enterDoor,
                          player->passedDoor, player->doorAllNum, manager != nullptr && manager->isInHole,
                          toe.x, toe.y);
+            if (m_Human) {
+                std::fprintf(stderr, "[bot]   human %s\n", m_Human->Describe().c_str());
+            }
         }
+        ScoreWalls(*player);
         if (player->isCrash && !m_WasCrash) {
             ++m_Current.crashes;
             m_CrashSinceLastPass = true;
@@ -508,6 +662,11 @@ void RunBot::AfterFrame() {
         const bool ragdoll = pose != nullptr && pose->IsRagdoll();
         if (ragdoll && !m_WasRagdoll) {
             ++m_Current.falls;
+            const Hole* hole = manager != nullptr ? manager->hole.Get() : nullptr;
+            m_Current.fellKind = hole != nullptr ? HumanPlayer::HoleKind(*hole) : -1;
+            if (m_Current.fellKind >= 0 && m_Current.fellKind < kWallKinds) {
+                ++m_HoleFalls[static_cast<size_t>(m_Current.fellKind)];
+            }
         }
         m_WasRagdoll = ragdoll;
         if (player->isRun && !m_WasRun) {
@@ -515,11 +674,26 @@ void RunBot::AfterFrame() {
         }
         m_WasRun = player->isRun;
         while (m_LastPassed < player->passedDoor) {
-            ++m_LastPassed;
+            const int k = m_LastPassed++;
             if (!m_CrashSinceLastPass) {
                 ++m_Current.perfect;
             }
             m_CrashSinceLastPass = false;
+            const WallState state = static_cast<size_t>(k) < m_WallState.size()
+                                        ? m_WallState[static_cast<size_t>(k)]
+                                        : WallState::Ahead;
+            if (state == WallState::Sprint) {
+                ++m_Current.sprintWalls;
+                ++m_SprintWalls;
+            } else if (state == WallState::Met) {
+                const bool clean = !m_WallCrashed[static_cast<size_t>(k)];
+                ++m_Current.walls;
+                m_Current.passed += clean ? 1 : 0;
+                if (const int kind = WallKind(*player, k); kind >= 0) {
+                    ++m_Kinds[static_cast<size_t>(kind)].walls;
+                    m_Kinds[static_cast<size_t>(kind)].clean += clean ? 1 : 0;
+                }
+            }
         }
         auto* mode = manager != nullptr && manager->modeManager != nullptr
                          ? dynamic_cast<NormalMode*>(manager->modeManager->current)

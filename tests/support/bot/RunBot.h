@@ -2,12 +2,14 @@
 // engine::Input: a tap on the free screen of the start menu to begin a level, and during the run a
 // held touch that slides sideways at a thumb's pace. The perfect bot reads the next wall or hole ahead
 // and steers the pose into the middle of the ratios its opening admits; the idle bot never drags; the
-// random bot drags to random poses. On the end-of-run dialogs it taps what a player would: continue
+// random bot drags to random poses; the human bot steers with a person's limits from what the screen
+// shows (HumanPlayer). On the end-of-run dialogs it taps what a player would: continue
 // after a win, turn its cards, decline after a loss (or the video, when allowed, and the gift's video),
 // no to the questions; when the start menu shows the shop's red dot it buys a role. After every level
 // it reports one result.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -17,6 +19,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Ref.h"
+#include "tests/support/bot/HumanPlayer.h"
+
+class Hole;
+class Player;
+
 namespace engine {
 class GameObject;
 }
@@ -25,7 +33,7 @@ namespace test {
 
 class RunBot {
 public:
-    enum class Mode { Perfect, Idle, Random };
+    enum class Mode { Perfect, Idle, Random, Human };
 
     struct LevelResult {
         int level = 0;
@@ -42,6 +50,16 @@ public:
         int giftCoins = 0;     // what an opened gift paid in coins
         int spent = 0;         // the unlock prices paid in the shop before this level
         double seconds = 0.0;  // game time from the start tap to the judgement
+        // The walls whose opening the pose had to fit: met outside the sprint (a sprint bursts every
+        // wall whatever the pose), and of those the ones passed without a crash. A wall that crashed
+        // the runner counts once, when it is finally passed.
+        int walls = 0;
+        int passed = 0;
+        int sprintWalls = 0;  // walls burst by the sprint (in neither count above)
+        // Crashes by the edge of the opening they hit (Player::crashEdge).
+        int hitTop = 0;
+        int hitSide = 0;
+        int fellKind = -1;  // the wall kind of the hole whose walkway the runner fell from, -1: none
         // {"level":L,"result":"win"|"lose","coins":C,...}
         std::string ToJson() const;
     };
@@ -51,10 +69,20 @@ public:
     // A level that has not been judged after this much game time counts as stuck.
     static constexpr double kStuckSeconds = 300.0;
 
+    // Walls met, passed clean and crashes by edge, for one wall kind or for all.
+    struct WallTally {
+        int walls = 0;
+        int clean = 0;
+        int hitTop = 0;
+        int hitSide = 0;
+    };
+    static constexpr int kWallKinds = 5;
+
     static std::optional<Mode> ParseMode(std::string_view name);
 
     // `takeVideos`: on the lose dialog the bot continues by video (once per level) when one is ready.
-    RunBot(Mode mode, uint32_t seed, int levels, bool takeVideos = false);
+    // `human`: the human bot's reaction time and aiming error.
+    RunBot(Mode mode, uint32_t seed, int levels, bool takeVideos = false, HumanPlayer::Limits human = {});
 
     // Before the scene's tick: this frame's pointer events.
     void BeforeFrame();
@@ -67,6 +95,11 @@ public:
     const std::vector<LevelResult>& results() const { return m_Results; }
     // Results not yet taken by TakeNewResults (for printing as they come).
     std::vector<LevelResult> TakeNewResults();
+    // The whole session: levels played and lost, and the share of walls passed clean, overall and per
+    // wall kind. {"levels":N,"won":W,"lost":[{"level":L,"fell":K}],"walls":..,"clean":..,"share":..,
+    // "hitTop":..,"hitSide":..,"sprintWalls":..,"kinds":[{"kind":0,"walls":..,...},...],
+    // "holes":[{"kind":0,"crossed":..,"fell":..},...]}
+    std::string SummaryJson() const;
 
 private:
     enum class Phase { Menu, Shop, Run, Judged };
@@ -94,7 +127,14 @@ private:
     bool TapButton(std::string_view name, const engine::GameObject* under);
     void Tap(glm::vec2 at);
 
+    // The scorer: what happened at each wall of the run (read from the game's own counters; the bots
+    // do not steer by these).
+    enum class WallState : uint8_t { Ahead, Met, Sprint, Hidden };
+    void ScoreWalls(Player& player);
+    int WallKind(const Player& player, int index) const;
+
     Mode m_Mode;
+    std::optional<HumanPlayer> m_Human;
     // CONTOUR_BOT_TRACE set: the run's state twice a second on stderr.
     bool m_Trace = false;
     double m_NextTraceAt = 0.0;
@@ -116,6 +156,18 @@ private:
     bool m_WasRun = false;
     bool m_CrashSinceLastPass = false;
     int m_LastPassed = 0;
+    int m_LastEntered = 0;
+    std::vector<WallState> m_WallState;
+    std::vector<bool> m_WallCrashed;
+    std::array<WallTally, kWallKinds> m_Kinds{};
+    int m_SprintWalls = 0;
+    // Holes: the placed ones of this run (read at its first frame), which have begun a crossing, and
+    // per hole kind the crossings begun (never in the sprint, where the fall test rests) and the falls.
+    std::vector<engine::Ref<Hole>> m_Holes;
+    std::vector<bool> m_HoleMet;
+    bool m_HolesRead = false;
+    std::array<int, kWallKinds> m_HolesCrossed{};
+    std::array<int, kWallKinds> m_HoleFalls{};
     int m_CoinBase = 0;
     bool m_CoinBaseTaken = false;
 

@@ -33,7 +33,7 @@ void BuildBridge(engine::GameObject& root, const BridgeTemplates::Spec& spec) {
     const float z1 = L - BridgeTemplates::kDeckLength;
     const float rise = spec.rise;
     const WallKind& kind = WallKind::Get(spec.wallKind);
-    const float walkwayWidth = SilhouetteBox::WalkwayWidthFor(kind.ratioMax);
+    const float walkwayWidth = SilhouetteBox::WalkwayWidthFor(kind.ratioMin, kind.ratioMax);
 
     PartBuilder::Slab(root, "DeckIn", 0.0f, z0, 0.0f, HelpUtil::bridgeLayer);
     PartBuilder::Slab(root, "DeckOut", z1, L, rise, HelpUtil::bridgeLayer);

@@ -29,6 +29,29 @@ float SilhouetteBox::Height(float r) {
     return Interpolate(r, [](const Row& row) { return row.height; });
 }
 
+float SilhouetteBox::ToeReach(float r) {
+    constexpr size_t kLastReach = kToeReach.size() - 1;
+    const float at = std::clamp(r, 0.0f, 1.0f) * static_cast<float>(kLastReach);
+    const size_t i = std::min(static_cast<size_t>(at), kLastReach - 1);
+    const float t = at - static_cast<float>(i);
+    return kToeReach[i] + (kToeReach[i + 1] - kToeReach[i]) * t;
+}
+
+float SilhouetteBox::ToeReachMax(float lo, float hi) {
+    // Linear between entries: the largest value is at an end of the range or at an entry inside it.
+    lo = std::clamp(lo, 0.0f, 1.0f);
+    hi = std::clamp(hi, lo, 1.0f);
+    float reach = std::max(ToeReach(lo), ToeReach(hi));
+    const float n = static_cast<float>(kToeReach.size() - 1);
+    for (size_t i = 0; i < kToeReach.size(); ++i) {
+        const float r = static_cast<float>(i) / n;
+        if (r > lo && r < hi) {
+            reach = std::max(reach, kToeReach[i]);
+        }
+    }
+    return reach;
+}
+
 float SilhouetteBox::MaxRatioForWidth(float W) {
     // Width rises with the ratio: walk down from the widest pose to the first row that fits.
     if (W >= kRows[kLast].width) {

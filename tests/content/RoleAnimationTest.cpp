@@ -228,7 +228,7 @@ TEST_F(RoleAnimationTest, PoseBlendFillsThePoseBoxOverTheWholeStride) {
         SetRatio(r);
         const float height = content::SilhouetteBox::Height(r);
         const float width = content::SilhouetteBox::Width(r);
-        const float toeX = -0.4f * width;
+        const float toeX = -content::SilhouetteBox::ToeReach(r);
         float minTop = 1e9f, maxTop = -1e9f, minWidth = 1e9f, maxWidth = -1e9f, worstCentre = 0.0f;
         float minToeX = 1e9f, maxToeX = -1e9f, lowestToe = 1e9f;
         for (int i = 0; i < steps; ++i) {
@@ -255,9 +255,32 @@ TEST_F(RoleAnimationTest, PoseBlendFillsThePoseBoxOverTheWholeStride) {
         EXPECT_GE(minWidth, width - 0.1f) << at;
         EXPECT_LE(maxWidth, width + 0.03f) << at;
         EXPECT_LE(worstCentre, 0.02f) << at;
-        EXPECT_NEAR(minToeX, toeX, 0.03f) << at;
-        EXPECT_NEAR(maxToeX, toeX, 0.03f) << at;
+        EXPECT_NEAR(minToeX, toeX, 0.001f) << at;
+        EXPECT_NEAR(maxToeX, toeX, 0.004f) << at;
         EXPECT_NEAR(lowestToe, 0.0f, 0.02f) << at;
+    }
+}
+
+// The hole walkways are cut from the toe reach table: it is the toe's widest reach over a stride at
+// every ratio, at the table's entries and halfway between them, never short of it.
+TEST_F(RoleAnimationTest, ToeReachTableIsTheWidestReachOfTheLeftToeOverAStride) {
+    animator->Play("Run Blend Tree", 0);
+    animator->Play("Blend Tree", 1);
+    const int steps = 96;
+    const float dt = RoleAnimations::kPoseCycle / static_cast<float>(steps) / animator->speed;
+    const int entries = static_cast<int>(content::SilhouetteBox::kToeReach.size()) - 1;
+    for (int k = 0; k <= 2 * entries; ++k) {
+        const float r = static_cast<float>(k) / static_cast<float>(2 * entries);
+        SetRatio(r);
+        animator->Evaluate(RoleAnimations::kPoseCycle / animator->speed);
+        float reach = 0.0f;
+        for (int i = 0; i < steps; ++i) {
+            animator->Evaluate(dt);
+            reach = std::max(reach, -Position(RoleSkeleton::kLeftToe).x);
+        }
+        const float table = content::SilhouetteBox::ToeReach(r);
+        EXPECT_LE(reach, table + 0.0005f) << "r = " << r;
+        EXPECT_GE(reach, table - 0.001f) << "r = " << r;
     }
 }
 

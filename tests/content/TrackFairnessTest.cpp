@@ -1,6 +1,7 @@
 // Fairness of every opening and playability of every designed level, measured on the templates
 // themselves: the runner's crash volume, built and posed as the game does, walked through every wall
-// and hole wall in the physics that judges a run; the fall test's rays against the walkways; and the
+// and hole wall in the physics that judges a run; the hole's fall test on the animated role models over
+// every walkway; and the
 // designed levels' sections laid end to end.
 #include <gtest/gtest.h>
 
@@ -13,29 +14,31 @@
 
 #include <fmt/format.h>
 
+#include "content/actors/RoleAnimations.h"
 #include "content/actors/RoleModels.h"
 #include "content/track/BridgeTemplates.h"
 #include "content/track/CornerTemplates.h"
 #include "content/track/ParagraphLayout.h"
 #include "content/track/PartBuilder.h"
-#include "content/track/SilhouetteBox.h"
 #include "content/track/WallKind.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/data/HelpUtil.h"
+#include "game/flow/GameManager.h"
 #include "game/obstacles/Door.h"
 #include "game/obstacles/Hole.h"
 #include "game/runner/AnimatorController.h"
+#include "game/runner/MyAnimName.h"
+#include "game/runner/Player.h"
 #include "game/track/ParagraphData.h"
 #include "tests/content/TrackTestFixture.h"
 
 namespace {
 
-using content::SilhouetteBox;
 using content::WallKind;
 
-constexpr float kStep = 0.005f;
 constexpr float kPosTolerance = 1e-4f;
 // The pose grid of the physics sweeps, and the runner's walk through an obstacle: from kReach before
 // its plane to kReach after it, kWalkStep per physics step (less than the wall's thickness).
@@ -230,41 +233,127 @@ TEST_F(TrackFairnessTest, EveryHoleWallPassesItsWindow) {
     }
 }
 
-// The fall test casts two rays down from 1 above the left toe, 0.07 either side, against the bridge
-// layer only. Along the whole walkway, every pose up to the hole's ratioMax keeps a ray on it and every
-// wider pose (from one step on) has both rays miss.
-TEST_F(TrackFairnessTest, HoleWalkwaysDropTheFeetOfPosesWiderThanTheWindow) {
+// Hole's own fall test (IsOut: the physics rays from above the runner's left toe bone) on the real
+// role model, posed by its animation control at every ratio of a grid and sampled over a whole stride,
+// standing on each bridge's walkway near its start and its end: every pose of the hole's window keeps
+// its feet on all along, and every pose kFallBeyond wider has both rays miss all along, so it falls
+// whatever the moment it reaches the walkway. Every role's toe moves as role 1's does, so role 1 stands
+// for them all there.
+constexpr float kFallBeyond = 0.02f;
+constexpr int kStrideSamples = 12;  // 0.0625 s apart: fewer than any fall's grace time holds
+
+TEST_F(TrackFairnessTest, HoleWalkwaysHoldTheFeetOfTheirWindowAndDropWiderPoses) {
     engine::PhysicsWorld world(*scene);
+    engine::GameObject* managerObj = scene->CreateObject("GameManager");
+    GameManager* gm = managerObj->AddComponent<GameManager>();
+    gm->SetEnabled(false);  // no start-up: the test places what it needs
+
+    struct Posed {
+        engine::GameObject* root = nullptr;
+        Player* player = nullptr;
+        AnimatorController* pose = nullptr;
+        engine::Animator* animator = nullptr;
+        float dt = 0.0f;  // one stride sample
+    };
+    // The role's template with its Player (which finds the model's animator and left toe bone and adds
+    // the animation control), running in the pose blend as on the track.
+    auto makePosed = [&](int role) {
+        Posed p;
+        p.root = Make(fmt::format("Actor/Role{:02d}", role));
+        if (p.root == nullptr) {
+            return p;
+        }
+        p.player = p.root->AddComponent<Player>();
+        scene->Tick(kFixedStep);  // Start: the animation control finds the model's animator
+        p.pose = p.player->animatorController.Get();
+        p.animator = p.player->animator.Get();
+        EXPECT_NE(p.player->leftToe.Get(), nullptr);
+        if (p.pose == nullptr || p.animator == nullptr || p.player->leftToe.Get() == nullptr) {
+            p.root = nullptr;
+            return p;
+        }
+        p.pose->MainActorPlay(MyAnimName::RunBlendTree);
+        p.pose->MainActorPlay(MyAnimName::BlendTree, AnimatorController::upLayer);
+        p.dt = content::RoleAnimations::kPoseCycle / static_cast<float>(kStrideSamples) / p.animator->speed;
+        return p;
+    };
+    auto into = [](Posed& p, float r) {
+        p.pose->PlayBlend(r);
+        p.animator->Evaluate(content::RoleAnimations::kPoseCycle);
+    };
+    auto toe = [](const Posed& p) {
+        return p.root->transform().InverseTransformPoint(p.player->leftToe->transform().position());
+    };
+
+    Posed runner = makePosed(1);
+    ASSERT_NE(runner.root, nullptr);
+    for (int role = 2; role <= content::RoleModels::kRoleCount; ++role) {
+        SCOPED_TRACE(fmt::format("role {}", role));
+        Posed other = makePosed(role);
+        ASSERT_NE(other.root, nullptr);
+        // The toe's sideways sway over a stride, the whole of what the fall test reads from it.
+        auto sway = [&](Posed& p, float r) {
+            into(p, r);
+            glm::vec2 range(1e9f, -1e9f);
+            for (int i = 0; i < 4 * kStrideSamples; ++i) {
+                p.animator->Evaluate(0.25f * p.dt);
+                range = {std::min(range.x, toe(p).x), std::max(range.y, toe(p).x)};
+            }
+            return range;
+        };
+        for (float r : {0.0f, 0.32f, 0.58f, 1.0f}) {
+            const glm::vec2 a = sway(runner, r);
+            const glm::vec2 b = sway(other, r);
+            EXPECT_NEAR(a.x, b.x, 1e-3f) << "r = " << r;
+            EXPECT_NEAR(a.y, b.y, 1e-3f) << "r = " << r;
+        }
+        other.root->SetActive(false);
+    }
+    gm->player = runner.player;
+
+    struct Stand {
+        const Hole* hole;
+        std::string_view bridge;
+        glm::vec3 pos;
+        glm::quat rot;
+    };
+    std::vector<Stand> stands;
     float x = 0.0f;
-    for (const auto& spec : content::BridgeTemplates::Specs()) {
-        SCOPED_TRACE(spec.name);
-        engine::GameObject* bridge = Make("Part/" + std::string(spec.name));
+    for (const auto& made : content::BridgeTemplates::Specs()) {
+        engine::GameObject* bridge = Make("Part/" + std::string(made.name));
         ASSERT_NE(bridge, nullptr);
         Place(*bridge, {x += 50.0f, -3.0f, 7.0f}, 90.0f);
-        const Hole& hole = *bridge->GetComponentInChildren<Hole>(true);
-        EXPECT_FLOAT_EQ(hole.walkwayWidth, SilhouetteBox::WalkwayWidthFor(hole.ratioMax));
+        const Hole* hole = bridge->GetComponentInChildren<Hole>(true);
+        ASSERT_NE(hole, nullptr);
         const engine::Transform& t = bridge->transform();
-        const glm::vec3 a = hole.start->transform().localPosition;
-        const glm::vec3 b = hole.end->transform().localPosition;
-        for (int k = 0; k <= 200; ++k) {
-            const float r = static_cast<float>(k) * kStep;
-            const bool mustStand = r <= hole.ratioMax + 1e-6f;
-            const bool mustFall = r > hole.ratioMax + kStep - 1e-6f;
-            if (!mustStand && !mustFall) {
-                continue;
+        const glm::vec3 a = hole->start->transform().localPosition;
+        const glm::vec3 b = hole->end->transform().localPosition;
+        for (float s : {0.05f, 0.95f}) {
+            stands.push_back({hole, made.name, t.TransformPoint(a + (b - a) * s), t.rotation()});
+        }
+    }
+
+    for (int k = 0; k <= kPoses; ++k) {
+        const float r = static_cast<float>(k) * kPoseStep;
+        into(runner, r);
+        std::vector<int> on(stands.size(), 0);
+        for (int i = 0; i < kStrideSamples; ++i) {
+            runner.animator->Evaluate(runner.dt);
+            for (size_t j = 0; j < stands.size(); ++j) {
+                runner.root->transform().SetPosition(stands[j].pos);
+                runner.root->transform().SetRotation(stands[j].rot);
+                on[j] += stands[j].hole->IsOut() ? 1 : 0;
             }
-            for (float s = 0.05f; s < 0.96f; s += 0.1f) {
-                const glm::vec3 surface = a + (b - a) * s;
-                const glm::vec3 toe =
-                    t.TransformPoint(surface - glm::vec3(SilhouetteBox::FeetHalfSpread(r), 0, 0));
-                bool hit = false;
-                for (float side : {-1.0f, 1.0f}) {
-                    const glm::vec3 origin =
-                        toe + t.right() * (side * SilhouetteBox::kToeRayOffset) + glm::vec3(0.0f, 1.0f, 0.0f);
-                    hit = hit || engine::Physics::Raycast(origin, {0.0f, -1.0f, 0.0f}, 10.0f,
-                                                          engine::LayerMask::Of(HelpUtil::bridgeLayer));
-                }
-                EXPECT_EQ(hit, mustStand) << "r = " << r << " at " << s << " of the walkway";
+        }
+        for (size_t j = 0; j < stands.size(); ++j) {
+            const Hole& hole = *stands[j].hole;
+            SCOPED_TRACE(fmt::format("{} at {} of the walkway, r = {:.2f} and window [{:.2f}, {:.2f}]",
+                                     stands[j].bridge, j % 2 == 0 ? "the start" : "the end", r, hole.ratioMin,
+                                     hole.ratioMax));
+            if (r >= hole.ratioMin - 1e-4f && r <= hole.ratioMax + 1e-4f) {
+                EXPECT_EQ(on[j], kStrideSamples) << "a pose of the window loses the walkway";
+            } else if (r > hole.ratioMax + kFallBeyond + 1e-4f) {
+                EXPECT_EQ(on[j], 0) << "a wider pose finds walkway";
             }
         }
     }

@@ -45,7 +45,7 @@ protected:
 
     // The left toe where the pose at ratio r puts it (off the walkway for r < 0: far out).
     void Pose(float r) {
-        const float x = r < 0.0f ? -1.8f : -content::SilhouetteBox::FeetHalfSpread(r);
+        const float x = r < 0.0f ? -1.8f : -content::SilhouetteBox::ToeReach(r);
         toe->transform().localPosition = {x, 0.05f, 0.0f};
     }
 
@@ -88,7 +88,7 @@ TEST_F(HoleTest, PosesInsideTheAdmittedRangeKeepTheirFeetOnEveryWalkway) {
         Bridge(s.name);
         const float lo = hole->ratioMin;
         const float hi = hole->ratioMax;
-        for (const float r : {lo, 0.5f * (lo + hi), hi, hi + 0.01f, 1.0f}) {
+        for (const float r : {lo, 0.5f * (lo + hi), hi, hi + 0.02f, 1.0f}) {
             if (r > 1.0f) {
                 continue;  // no pose is wider than the widest
             }

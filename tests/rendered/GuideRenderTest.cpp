@@ -25,6 +25,7 @@
 #include "game/runner/Player.h"
 #include "game/track/WorldGenerator.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/rendered/RenderedBoot.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TestFonts.h"
@@ -64,15 +65,7 @@ TEST_P(GuideRender, TheOutlineStandsOutFromTheRoadAndTheFrameOnAPhone) {
     store.SetInt("IsFirst", 1);
     store.SetInt("RoleId", 1);
     store.SetInt("Level", level);
-    Platform::ResetForTests();
-    QualityManager::Reset();
-    GameBootDef boot;
-    boot.store = &store;
-    boot.tablesDir = test::ContentTablesDir();
-    boot.layoutsDir = test::ContentLayoutsDir();
-    boot.fontsDir = test::FontsDir();
-    boot.quality = "Medium";
-    boot.gles = true;
+    GameBootDef boot = test::RenderedBoot(store, "Medium");
     GameBoot game(boot);
     engine::Screen::SetDrawing(false);
     constexpr float kDt = 1.0f / 60.0f;

@@ -19,6 +19,7 @@
 #include "game/progress/LocalDataType.h"
 #include "game/ui/screens/StartMenu.h"
 #include "game/ui/shell/ShellManager.h"
+#include "tests/rendered/RenderedBoot.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TestFonts.h"
 #include "tests/support/TestPaths.h"
@@ -31,16 +32,8 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kLevels = 8;
 
 GameBootDef Boot(engine::PreferenceStore& store) {
-    Platform::ResetForTests();
-    QualityManager::Reset();
-    GameBootDef boot;
-    boot.store = &store;
-    boot.tablesDir = test::ContentTablesDir();
-    boot.layoutsDir = test::ContentLayoutsDir();
-    boot.fontsDir = test::FontsDir();
-    boot.quality = "High";  // real-time shadows
+    GameBootDef boot = test::RenderedBoot(store, "High");  // real-time shadows
     boot.seed = 1;
-    boot.gles = true;
     return boot;
 }
 

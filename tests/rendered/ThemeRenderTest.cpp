@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "game/platform/Platform.h"
 #include "game/platform/QualityManager.h"
+#include "tests/rendered/RenderedBoot.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TestFonts.h"
 #include "tests/support/TestPaths.h"
@@ -37,15 +38,7 @@ TEST(ThemeRenderTest, SnowLevelsAreDrawnInTheSnowLook) {
         SCOPED_TRACE(c.level);
         auto store = engine::PreferenceStore::OpenInMemory();
         store.SetInt("Level", c.level);
-        Platform::ResetForTests();
-        QualityManager::Reset();
-        GameBootDef boot;
-        boot.store = &store;
-        boot.tablesDir = test::ContentTablesDir();
-        boot.layoutsDir = test::ContentLayoutsDir();
-        boot.fontsDir = test::FontsDir();
-        boot.quality = "Medium";
-        boot.gles = true;
+        GameBootDef boot = test::RenderedBoot(store, "Medium");
         GameBoot game(boot);
         engine::Screen::SetDrawing(true);
         for (int frame = 0; frame < 3; ++frame) {

@@ -10,6 +10,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/SaveBackup.h"
 #include "tests/engine/prefs/FaultyVfs.h"
+#include "tests/engine/prefs/OpenStore.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -19,29 +20,20 @@ using engine::PreferenceStore;
 using Problem = engine::PreferenceStore::WriteProblem;
 using test::FaultyVfs;
 using test::FilesWith;
+using test::MustOpen;
 using test::ReadBytes;
 using test::WriteBytes;
-
-PreferenceStore OpenOrFail(const fs::path& file) {
-    std::string error;
-    std::optional<PreferenceStore> store = PreferenceStore::Open(file, &error);
-    if (!store) {
-        ADD_FAILURE() << "Open failed: " << error;
-        return PreferenceStore::OpenInMemory();
-    }
-    return std::move(*store);
-}
 
 // A save as a few launches leave it: Level 7, Money 300 in the file and in its copy.
 fs::path MakeSave(const fs::path& folder) {
     const fs::path file = folder / "progress.db";
     {
-        PreferenceStore store = OpenOrFail(file);
+        PreferenceStore store = MustOpen(file);
         store.SetInt("Level", 7);
         store.SetInt("Money", 300);
         store.SetString("LevelData", "3|0|7");
     }
-    OpenOrFail(file);  // takes the copy
+    MustOpen(file);  // takes the copy
     return file;
 }
 
@@ -63,7 +55,7 @@ TEST(FullDiskTest, RefusedWritesStayInMemoryAndLandWhenSpaceReturns) {
     const fs::path file = MakeSave(dir.path());
     {
         engine::LogCapture log;
-        PreferenceStore store = OpenOrFail(file);
+        PreferenceStore store = MustOpen(file);
         store.SetInt("Level", 8);
         FaultyVfs::Set(FaultyVfs::Mode::Full);
         PlayLevels(store, 8, 30);
@@ -91,7 +83,7 @@ TEST(FullDiskTest, RefusedWritesStayInMemoryAndLandWhenSpaceReturns) {
         EXPECT_EQ(store.writeProblem(), Problem::None);
         EXPECT_EQ(log.Count("takes writes again"), 1);
     }
-    PreferenceStore again = OpenOrFail(file);
+    PreferenceStore again = MustOpen(file);
     EXPECT_FALSE(again.restoredFromBackup());
     EXPECT_EQ(again.GetInt("Level", 1), 39);
     EXPECT_EQ(again.GetInt("Money", 0), 370);
@@ -104,7 +96,7 @@ TEST(FullDiskTest, AFailingDiskIsHandledAlikeAndFlushOrTheCloseRetries) {
     test::TempDir dir;
     const fs::path file = MakeSave(dir.path());
     {
-        PreferenceStore store = OpenOrFail(file);
+        PreferenceStore store = MustOpen(file);
         FaultyVfs::Set(FaultyVfs::Mode::Failing);
         store.SetInt("Level", 9);
         store.DeleteAll();
@@ -117,7 +109,7 @@ TEST(FullDiskTest, AFailingDiskIsHandledAlikeAndFlushOrTheCloseRetries) {
         FaultyVfs::Set(FaultyVfs::Mode::Off);
         // No further write: the close writes what is left.
     }
-    PreferenceStore again = OpenOrFail(file);
+    PreferenceStore again = MustOpen(file);
     EXPECT_EQ(again.GetInt("Level", 1), 1);
     EXPECT_EQ(again.GetInt("Money", 0), 5);
     EXPECT_FALSE(again.HasKey("LevelData"));
@@ -129,7 +121,7 @@ TEST(FullDiskTest, WhatIsStillRefusedAtTheCloseIsLostWithOneErrorAndTheFileStays
     const fs::path file = MakeSave(dir.path());
     {
         engine::LogCapture log;
-        std::optional<PreferenceStore> store = OpenOrFail(file);
+        std::optional<PreferenceStore> store = MustOpen(file);
         FaultyVfs::Set(FaultyVfs::Mode::Full);
         PlayLevels(*store, 7, 10);
         store.reset();
@@ -137,7 +129,7 @@ TEST(FullDiskTest, WhatIsStillRefusedAtTheCloseIsLostWithOneErrorAndTheFileStays
     }
     FaultyVfs::Set(FaultyVfs::Mode::Off);
     engine::LogCapture quiet;
-    PreferenceStore again = OpenOrFail(file);
+    PreferenceStore again = MustOpen(file);
     EXPECT_FALSE(again.restoredFromBackup());
     EXPECT_TRUE(quiet.Lines().empty());
     EXPECT_EQ(again.GetInt("Level", 1), 7);
@@ -170,7 +162,7 @@ TEST(FullDiskTest, ASoundSaveOnAFullDiskOpensAndPlaysInMemory) {
         // Nothing was taken for damage; the file is as it was.
         EXPECT_TRUE(FilesWith(dir.path(), "damaged").empty());
         EXPECT_EQ(ReadBytes(file), before);
-        EXPECT_EQ(OpenOrFail(file).GetInt("Level", 1), 7);
+        EXPECT_EQ(MustOpen(file).GetInt("Level", 1), 7);
     }
 }
 
@@ -179,7 +171,7 @@ TEST(FullDiskTest, ADamagedSaveOnAFullDiskPlaysItsCopyInMemory) {
     test::TempDir dir;
     const fs::path file = MakeSave(dir.path());
     {
-        PreferenceStore store = OpenOrFail(file);
+        PreferenceStore store = MustOpen(file);
         store.SetInt("Level", 9);  // the copy keeps 7
     }
     std::string bytes = ReadBytes(file);
@@ -200,7 +192,7 @@ TEST(FullDiskTest, ADamagedSaveOnAFullDiskPlaysItsCopyInMemory) {
     store.reset();
     FaultyVfs::Set(FaultyVfs::Mode::Off);
     // Space back: the next launch puts the copy in place.
-    PreferenceStore again = OpenOrFail(file);
+    PreferenceStore again = MustOpen(file);
     EXPECT_TRUE(again.restoredFromBackup());
     EXPECT_FALSE(again.readOnly());
     EXPECT_EQ(again.GetInt("Level", 1), 7);
@@ -223,7 +215,7 @@ TEST(FullDiskTest, NoSaveAndNoRoomGiveAnEmptyStoreInMemoryAndLeaveNoFile) {
     FaultyVfs::Set(FaultyVfs::Mode::Off);
     // The empty file the attempt made is gone: it would pass for a save cut down to nothing.
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(OpenOrFail(file).GetInt("Level", 1), 1);
+    EXPECT_EQ(MustOpen(file).GetInt("Level", 1), 1);
 }
 
 // The log is folded back into the file every few dozen pages and kept at that size: 45 levels of the
@@ -231,7 +223,7 @@ TEST(FullDiskTest, NoSaveAndNoRoomGiveAnEmptyStoreInMemoryAndLeaveNoFile) {
 TEST(FullDiskTest, TheWriteAheadLogStaysSmall) {
     test::TempDir dir;
     const fs::path file = dir.path() / "progress.db";
-    PreferenceStore store = OpenOrFail(file);
+    PreferenceStore store = MustOpen(file);
     uintmax_t largest = 0;
     for (int level = 1; level <= 45; ++level) {
         PlayLevels(store, level, 1);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "tests/engine/prefs/OpenStore.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -17,18 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::PreferenceStore;
 using test::FilesWith;
+using test::MustOpen;
 using test::ReadBytes;
 using test::WriteBytes;
-
-PreferenceStore MustOpen(const fs::path& file) {
-    std::string error;
-    std::optional<PreferenceStore> store = PreferenceStore::Open(file, &error);
-    if (!store) {
-        ADD_FAILURE() << "Open failed: " << error;
-        return PreferenceStore::OpenInMemory();
-    }
-    return std::move(*store);
-}
 
 // Keys and texts that would change a query if they ever reached the SQL text.
 const std::vector<std::string> kHostileTexts = {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/LeakCheck.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/ImageFile.h"
 #include "engine/core/Input.h"
@@ -89,6 +90,7 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
             Log::Info("video: no OpenGL ES context ({}); running without drawing", SDL_GetError());
         }
     } else {
+        leakcheck::KeepModulesForLeakCheck();
         SDL_GL_SetSwapInterval(def.vsync && !def.headless ? 1 : 0);
         if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
             app.m_GlRenderer = name;

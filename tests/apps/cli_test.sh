@@ -8,9 +8,6 @@ set -uo pipefail
 game=$1
 tables=$2
 work=$(mktemp -d)
-# Under the sanitizers the game draws through the Mesa driver, whose one-time allocations outlive the
-# process and cannot be attributed; leaks are checked by the suites that boot the game without GL.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0 passes=0
 check() {  # check NAME CONDITION...

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/app/FocusTracker.h"
@@ -84,6 +85,10 @@ struct Breakage {
     std::function<void(test::GameHarness&)> breakIt;
     const char* expected;  // a part of the description
 };
+// Printed as its name: CTest's test names carry the printed parameter, and bytes would change between builds.
+void PrintTo(const Breakage& b, std::ostream* os) {
+    *os << b.name;
+}
 
 class InvariantBroken : public InvariantsOnGame, public ::testing::WithParamInterface<Breakage> {};
 

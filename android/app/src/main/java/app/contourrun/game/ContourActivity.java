@@ -374,15 +374,20 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
         return Build.MODEL != null ? Build.MODEL : "";
     }
 
-    /** The device's memory in megabytes. */
-    public long getPhoneMemory() {
+    /** The device's memory in bytes; 0 when the system does not say. */
+    private long totalMemoryBytes() {
         ActivityManager manager = (ActivityManager) getSystemService(Context.ACTIVITY_SERVICE);
         if (manager == null) {
             return 0;
         }
         ActivityManager.MemoryInfo info = new ActivityManager.MemoryInfo();
         manager.getMemoryInfo(info);
-        return info.totalMem / (1024L * 1024L);
+        return info.totalMem;
+    }
+
+    /** The device's memory in megabytes. */
+    public long getPhoneMemory() {
+        return totalMemoryBytes() / (1024L * 1024L);
     }
 
     public int getAPILevel() {
@@ -391,13 +396,7 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
 
     /** What the GPU may use of the memory it shares with the device, in MB. */
     public long getGraphicsMemory() {
-        ActivityManager manager = (ActivityManager) getSystemService(Context.ACTIVITY_SERVICE);
-        if (manager == null) {
-            return 0;
-        }
-        ActivityManager.MemoryInfo info = new ActivityManager.MemoryInfo();
-        manager.getMemoryInfo(info);
-        return DeviceFigures.graphicsMemoryMb(info.totalMem);
+        return DeviceFigures.graphicsMemoryMb(totalMemoryBytes());
     }
 
     public int getProcessorCount() {

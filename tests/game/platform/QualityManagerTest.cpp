@@ -43,6 +43,13 @@ TEST_F(QualityManagerTest, ClassifiesDevices) {
         {4096, 46, 2048, 1080, Quality::High},
         {4096, 46, 1500, 1080, Quality::Medium},
         {4000, 30, 0, 480, Quality::Medium},
+        {4000, 46, 1501, 720, Quality::High},  // every figure on its mark
+        {3999, 47, 1501, 720, Quality::High},
+        {3999, 46, 4000, 720, Quality::Medium},
+        {2799, 47, 1501, 1080, Quality::Medium},
+        {2000, 40, 5000, 1080, Quality::Low},
+        {1024, 45, 512, 481, Quality::Low},
+        {849, 45, 512, 720, Quality::Worst},
         {3000, 47, 1501, 1080, Quality::High},
         {2700, 47, 1501, 1080, Quality::Medium},
         {2800, 47, 1501, 1080, Quality::High},

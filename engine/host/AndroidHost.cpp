@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<AndroidHostMethod, 24> kMethods{{
+constexpr std::array<AndroidHostMethod, 28> kMethods{{
     {"internalVibrateSmall", "()V", JniResult::Void},
     {"internalVibrateBig", "()V", JniResult::Void},
     {"internalShowAdsBanner", "()V", JniResult::Void},
@@ -36,6 +36,11 @@ constexpr std::array<AndroidHostMethod, 24> kMethods{{
     {"setNotificationStatus", "(Z)V", JniResult::Void},
     {"isNotificationOn", "()Z", JniResult::Bool},
     {"setNotificationAlarm", "(Z)V", JniResult::Void},
+    // The quality tier's figures and the notification permission.
+    {"getGraphicsMemory", "()J", JniResult::Long},
+    {"getProcessorCount", "()I", JniResult::Int},
+    {"getProcessorFrequency", "()I", JniResult::Int},
+    {"requestNotificationPermission", "()Z", JniResult::Bool},
 }};
 
 constexpr const char* kStringType = "Ljava/lang/String;";
@@ -78,6 +83,9 @@ void JNICALL NativeVideoAdsReady(JNIEnv* env, jclass /*cls*/, jstring adsType) {
 void JNICALL NativeInterstitialAdClosed(JNIEnv* env, jclass /*cls*/) {
     Forward(env, "OnInterstitialAdClosed", nullptr);
 }
+void JNICALL NativeNotificationPermission(JNIEnv* env, jclass /*cls*/, jstring answer) {
+    Forward(env, "NotificationPermissionCallBack", answer);
+}
 
 // The desktop JDK's jni.h declares these fields char*, the NDK's const char*.
 template <class Field>
@@ -92,13 +100,15 @@ Field JniText(const char* text) {
 using NameField = decltype(JNINativeMethod::name);
 using SignatureField = decltype(JNINativeMethod::signature);
 
-const std::array<JNINativeMethod, 3> kNatives{{
+const std::array<JNINativeMethod, 4> kNatives{{
     {JniText<NameField>("VideoAdsClosedCallBack"), JniText<SignatureField>("(Ljava/lang/String;)V"),
      reinterpret_cast<void*>(&NativeVideoAdsClosed)},
     {JniText<NameField>("VideoAdsReadyCallBack"), JniText<SignatureField>("(Ljava/lang/String;)V"),
      reinterpret_cast<void*>(&NativeVideoAdsReady)},
     {JniText<NameField>("OnInterstitialAdClosed"), JniText<SignatureField>("()V"),
      reinterpret_cast<void*>(&NativeInterstitialAdClosed)},
+    {JniText<NameField>("NotificationPermissionCallBack"), JniText<SignatureField>("(Ljava/lang/String;)V"),
+     reinterpret_cast<void*>(&NativeNotificationPermission)},
 }};
 
 const AndroidHostMethod* FindMethod(std::string_view name) {

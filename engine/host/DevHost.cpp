@@ -176,6 +176,10 @@ HostValue DevHost::Call(std::string_view method, const std::vector<HostArg>& arg
         "getPhoneMemory",
         "getAPILevel",
         "isNotificationOn",
+        "getGraphicsMemory",
+        "getProcessorCount",
+        "getProcessorFrequency",
+        "requestNotificationPermission",
     };
     if (!args.empty() && std::find(std::begin(kNoArgs), std::end(kNoArgs), method) != std::end(kNoArgs)) {
         ArgsAre(method, args, {});
@@ -223,6 +227,10 @@ HostValue DevHost::Call(std::string_view method, const std::vector<HostArg>& arg
         return m_Def.apiLevel;
     } else if (plain("isNotificationOn")) {
         return m_NotificationsOn;
+    } else if (plain("getGraphicsMemory") || plain("getProcessorCount") || plain("getProcessorFrequency")) {
+        return {};  // the desktop's own figures, read from its system and GL driver, stand
+    } else if (plain("requestNotificationPermission")) {
+        return true;  // a desktop posts nothing and asks nobody
     } else if (method == "flurryLogEvent") {
         if (ArgsAre(method, args, {kText})) {
             AppendAnalytics(nullptr, Text(args[0]), nullptr);

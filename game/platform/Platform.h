@@ -14,6 +14,10 @@
 #include "engine/core/Routine.h"
 #include "engine/host/Host.h"
 
+namespace engine {
+struct SystemInfo;
+}
+
 class Platform : public engine::Component {
 public:
     static constexpr int64_t XDAY = 86400;  // seconds per day
@@ -90,8 +94,14 @@ public:
     static void SetOwnToast(ToastFn show);
     // True when the registered host shows toasts itself.
     static bool HostShowsToasts();
+    // Switches the evening reminder on or off. Switching it on asks the host for the permission to post
+    // notifications (Android 13 and later ask the player); a refusal, which comes back later as the
+    // callback NotificationPermissionCallBack("denied"), switches it off again and tells the listener.
     static void SetNotificationStatus(bool on);
     static bool IsNotificationOn();
+    // Hears the reminder switch the game turned by itself (off after a refused permission); the start
+    // menu shows it. One listener; an empty function removes it.
+    static void SetNotificationListener(std::function<void(bool on)> listener);
     // Tells the host whether it is already evening (from 19:00 local time).
     static void SetNotificationAlarm();
 
@@ -104,6 +114,10 @@ public:
     static std::string GetPhoneModel();
     static int64_t GetPhoneMemory();
     static int GetAPILevel();
+    // The figures the quality tier reads, as the host knows them (a phone's activity: its memory, the
+    // memory its GPU may use, its processors). Each figure the host answers replaces the one in `info`;
+    // the graphics memory only when the GL driver gave none. Without a host nothing changes.
+    static void ReadDeviceFigures(engine::SystemInfo& info);
     static void ShareImage(std::string_view imagePath, std::string_view text, int extraData);
 
     // Captures the screen after this frame is drawn into a PNG in the persistent data folder, then
@@ -132,6 +146,7 @@ private:
     static engine::HostValue CallHost(std::string_view method, const std::vector<engine::HostArg>& args = {});
     static bool QueryBool(std::string_view method, bool fallback);
     static int64_t QueryInt64(std::string_view method, int64_t fallback);
+    static void NotificationPermissionAnswered(std::string_view answer);
     static engine::Routine ScreenshotRoutine(std::function<void()> onStart,
                                              std::function<void(const std::string&)> onFinish);
     static int64_t ParsedBonusTime(int64_t fallback);

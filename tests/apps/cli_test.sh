@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The game's command line end to end: a headless start-up writes the first-launch progress, a second
-# launch logs no second device event, `progress --set` edits only keys the game uses, the content is
-# found beside the binary, in an installed tree or above --content-dir and its absence stops start-up
-# with the folders searched, a damaged table stops start-up with one message naming the file and line
-# while the save stays as it was, and the development key A does nothing outside the editor.
+# The game's command line end to end: a headless start-up writes the first-launch progress and logs the
+# machine's real memory and processors, a second launch logs no second device event, `progress --set`
+# edits only keys the game uses, the content is found beside the binary, in an installed tree or above
+# --content-dir and its absence stops start-up with the folders searched, a damaged table stops
+# start-up with one message naming the file and line while the save stays as it was, and the
+# development key A does nothing outside the editor.
 set -uo pipefail
 game=$1
 tables=$2
@@ -25,6 +26,11 @@ check "progress after first launch" contains "$progress" '"IsFirst":1'
 check "role 1 selected" contains "$progress" '"RoleId":1'
 check "role 1 owned" contains "$progress" '"RoleFlag1":1'
 check "device event on first launch" grep -q "analytics: Device device" "$work/err1"
+# The tier's figures are this machine's own, as its kernel reports them.
+mem_mb=$(($(awk '/^MemTotal:/ {print $2}' /proc/meminfo) / 1024))
+check "the device's memory and processors are read" \
+  grep -qF "device: $mem_mb MB memory, $(getconf _NPROCESSORS_ONLN) processors at" "$work/err1"
+check "the tier is logged with its figures" grep -qE "quality: [A-Za-z]+ \($mem_mb MB memory" "$work/err1"
 "$game" --headless --frames 40 --data-dir "$data" >"$work/out2" 2>"$work/err2"
 check "second launch exits 0" test $? -eq 0
 check "no second device event" bash -c "! grep -q 'analytics: Device' '$work/err2'"

@@ -270,6 +270,10 @@ const std::vector<Expected> kExpected = {
     {"setNotificationStatus", "(Z)V", JniResult::Void},
     {"isNotificationOn", "()Z", JniResult::Bool},
     {"setNotificationAlarm", "(Z)V", JniResult::Void},
+    {"getGraphicsMemory", "()J", JniResult::Long},
+    {"getProcessorCount", "()I", JniResult::Int},
+    {"getProcessorFrequency", "()I", JniResult::Int},
+    {"requestNotificationPermission", "()Z", JniResult::Bool},
 };
 
 TEST_F(AndroidHostTest, TableHasEveryHostMethodWithItsSignatureAndResult) {
@@ -466,7 +470,7 @@ TEST(AndroidHostUtf, ConvertsAndReplacesWhatIsNotText) {
 TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
     MakeHost();
     ASSERT_TRUE(host->nativesRegistered());
-    ASSERT_EQ(jvm.registered.size(), 3u);
+    ASSERT_EQ(jvm.registered.size(), 4u);
     std::map<std::string, std::string> natives;
     for (const JNINativeMethod& m : jvm.registered) {
         natives[m.name] = m.signature;
@@ -476,14 +480,17 @@ TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
                            {"VideoAdsClosedCallBack", "(Ljava/lang/String;)V"},
                            {"VideoAdsReadyCallBack", "(Ljava/lang/String;)V"},
                            {"OnInterstitialAdClosed", "()V"},
+                           {"NotificationPermissionCallBack", "(Ljava/lang/String;)V"},
                        }));
 
     JavaCallsBack("VideoAdsReadyCallBack", u"rewardedVideo");
     JavaCallsBack("VideoAdsClosedCallBack", u"rewarded\u00e9");
     JavaCallsBack("OnInterstitialAdClosed", nullptr);
-    EXPECT_EQ(Delivered(), (std::vector<std::string>{"VideoAdsReadyCallBack:rewardedVideo",
-                                                     "VideoAdsClosedCallBack:rewarded\xc3\xa9",
-                                                     "OnInterstitialAdClosed:"}));
+    JavaCallsBack("NotificationPermissionCallBack", u"denied");
+    EXPECT_EQ(Delivered(),
+              (std::vector<std::string>{"VideoAdsReadyCallBack:rewardedVideo",
+                                        "VideoAdsClosedCallBack:rewarded\xc3\xa9",
+                                        "OnInterstitialAdClosed:", "NotificationPermissionCallBack:denied"}));
 
     // Once the host is gone a late callback is dropped, not delivered to freed memory.
     const std::vector<JNINativeMethod> registered = jvm.registered;

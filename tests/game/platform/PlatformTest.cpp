@@ -196,9 +196,6 @@ TEST_F(PlatformTest, EachOperationCallsItsHostMethodWithArgumentsInOrder) {
         {"ToastShort", [] { Platform::ToastShort("short"); }, {"showToastShort", {std::string("short")}}},
         {"GetPhoneMemory", [] { Platform::GetPhoneMemory(); }, {"getPhoneMemory", {}}},
         {"GetAPILevel", [] { Platform::GetAPILevel(); }, {"getAPILevel", {}}},
-        {"SetNotificationStatus on",
-         [] { Platform::SetNotificationStatus(true); },
-         {"setNotificationStatus", {true}}},
         {"SetNotificationStatus off",
          [] { Platform::SetNotificationStatus(false); },
          {"setNotificationStatus", {false}}},
@@ -210,6 +207,11 @@ TEST_F(PlatformTest, EachOperationCallsItsHostMethodWithArgumentsInOrder) {
         c.op();
         EXPECT_EQ(host.Calls(), std::vector<HostCall>{c.expected}) << c.label;
     }
+    // Switching reminders on also asks for the permission to post them.
+    host.Clear();
+    Platform::SetNotificationStatus(true);
+    EXPECT_EQ(host.Calls(), (std::vector<HostCall>{{"setNotificationStatus", {true}},
+                                                   {"requestNotificationPermission", {}}}));
 }
 
 // The game's own toast takes what no host shows; one asked for before the game can show any (the save's

@@ -58,25 +58,30 @@ function(contour_check_pin name path)
 endfunction()
 
 # Downloads the pinned file of NAME to PATH; the download is checked before it takes PATH's name, so a
-# broken or changed file is never left there.
+# broken or changed file is never left there. Each download has a part file of its own: the builds of
+# several ABIs may fill one cache at once.
 function(contour_download_pin name path)
   set(url "${CONTOUR_PIN_${name}_URL}")
+  string(SHA1 tree "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${tree}" 0 12 tree)
+  string(RANDOM LENGTH 8 part)
+  set(part "${path}.${tree}${part}.part")
   message(STATUS "contour: downloading ${url}")
-  file(DOWNLOAD "${url}" "${path}.part" STATUS status TLS_VERIFY ON)
+  file(DOWNLOAD "${url}" "${part}" STATUS status TLS_VERIFY ON)
   list(GET status 0 code)
   if(NOT code EQUAL 0)
     list(GET status 1 text)
-    file(REMOVE "${path}.part")
+    file(REMOVE "${part}")
     message(FATAL_ERROR "contour: downloading ${url} failed (${text}). Without the network, give the "
       "pinned files in a folder: -DCONTOUR_DEPS_DIR=DIR (docs/android.md).")
   endif()
-  file(SHA256 "${path}.part" got)
+  file(SHA256 "${part}" got)
   if(NOT got STREQUAL CONTOUR_PIN_${name}_SHA256)
-    file(REMOVE "${path}.part")
+    file(REMOVE "${part}")
     message(FATAL_ERROR "contour: ${url} is not the pinned ${name} source: its SHA-256 is ${got}, the "
       "pin is ${CONTOUR_PIN_${name}_SHA256}. Nothing was kept.")
   endif()
-  file(RENAME "${path}.part" "${path}")
+  file(RENAME "${part}" "${path}")
 endfunction()
 
 # Sets OUT to the checked local file of NAME: from CONTOUR_DEPS_DIR when that is set, else from

@@ -256,8 +256,10 @@ def check_bridge():
     java = ACTIVITY.read_text()
     cpp = HOST_CPP.read_text()
     table = re.findall(r'\{"(\w+)", "([^"]+)", JniResult::(\w+)\}', cpp)
-    if len(table) != 24:
-        problem(f"AndroidHost.cpp: {len(table)} host methods found in its table, 24 expected")
+    declared = re.search(r"std::array<AndroidHostMethod, (\d+)> kMethods", cpp)
+    if declared is None or len(table) != int(declared.group(1)):
+        problem(f"AndroidHost.cpp: {len(table)} host methods found in its table, "
+                f"{declared.group(1) if declared else 'no count'} declared")
     public = {}
     for result, name, params in re.findall(r"public\s+(\w+)\s+(\w+)\s*\(([^)]*)\)\s*\{", java):
         public.setdefault(name, []).append(java_signature(result, params))
@@ -267,7 +269,8 @@ def check_bridge():
     natives_java = {name: java_signature(result, params)
                     for result, name, params in re.findall(r"private\s+static\s+native\s+(\w+)\s+(\w+)\s*\(([^)]*)\)", java)}
     natives_cpp = dict(re.findall(r'JniText<NameField>\("(\w+)"\), JniText<SignatureField>\("([^"]+)"\)', cpp))
-    if natives_java != natives_cpp or len(natives_cpp) != 3:
+    declared = re.search(r"std::array<JNINativeMethod, (\d+)> kNatives", cpp)
+    if natives_java != natives_cpp or declared is None or len(natives_cpp) != int(declared.group(1)):
         problem(f"natives differ: Java {natives_java}, C++ {natives_cpp}")
     return len(table), len(natives_cpp)
 

@@ -182,6 +182,7 @@ void Platform::Awake() {
     _instance = this;
     Init();
     AttachCallbacks(currentActivity, this);
+    UpdateSafeArea();
     InitDailyBonus();
     adTime = RealNow() + kInterstitialGap;
 }
@@ -224,7 +225,7 @@ void Platform::OnApplicationQuit() {
     engine::Destroy(&gameObject());
 }
 
-bool Platform::OnMessage(std::string_view method, std::string_view /*argument*/) {
+bool Platform::OnMessage(std::string_view method, std::string_view argument) {
     if (method == "VideoAdsClosedCallBack") {
         if (_action) {
             // Cleared before it runs, so a reward that starts another video keeps the new one.
@@ -232,6 +233,10 @@ bool Platform::OnMessage(std::string_view method, std::string_view /*argument*/)
             _action = nullptr;
             reward();
         }
+        return true;
+    }
+    if (method == "SafeAreaChangedCallBack") {
+        ApplySafeArea(argument);
         return true;
     }
     return method == "VideoAdsReadyCallBack" || method == "OnInterstitialAdClosed";
@@ -410,6 +415,30 @@ int Platform::GetAPILevel() {
     const engine::HostValue answer = CallHost("getAPILevel");
     const int32_t* level = std::get_if<int32_t>(&answer);
     return level != nullptr ? *level : 20;
+}
+
+bool Platform::UpdateSafeArea() {
+    engine::HostValue answer = CallHost("getSafeAreaInsets");
+    const std::string* text = std::get_if<std::string>(&answer);
+    return text != nullptr && ApplySafeArea(*text);
+}
+
+bool Platform::ApplySafeArea(std::string_view text) {
+    const std::optional<engine::SafeInsets> insets = engine::ParseSafeInsets(text);
+    if (!insets) {
+        engine::Log::Warning("platform: safe-area insets '{}' are not TOP,RIGHT,BOTTOM,LEFT; kept {}", text,
+                             engine::FormatSafeInsets(engine::Screen::safeInsets()));
+        return false;
+    }
+    if (!engine::UsableInsets(*insets, engine::Screen::width(), engine::Screen::height())) {
+        engine::Log::Warning(
+            "platform: safe-area insets {} leave less than half of the {}x{} screen; kept {}", text,
+            engine::Screen::width(), engine::Screen::height(),
+            engine::FormatSafeInsets(engine::Screen::safeInsets()));
+        return false;
+    }
+    engine::Screen::SetSafeInsets(*insets);
+    return true;
 }
 
 void Platform::ShareImage(std::string_view imagePath, std::string_view text, int extraData) {

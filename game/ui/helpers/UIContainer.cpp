@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
 
 int UIContainer::FitHeight(int screenWidth, int screenHeight, int manualWidth, int manualHeight) {
@@ -37,6 +39,47 @@ void UIContainer::Awake() {
         own = gameObject().AddComponent<engine::UIWidget>();
     }
     widget = own;
-    const glm::ivec2 size = VisibleSize(engine::Screen::width(), engine::Screen::height());
-    own->SetSize(size.x, size.y);
+    Apply();
+}
+
+void UIContainer::Start() {
+    Apply();  // the object may have been placed under its root after Awake
+}
+
+void UIContainer::Update() {
+    Apply();
+}
+
+void UIContainer::Apply() {
+    engine::UIWidget* own = widget.Get();
+    if (own == nullptr) {
+        return;
+    }
+    glm::ivec2 size = VisibleSize(engine::Screen::width(), engine::Screen::height());
+    const engine::UIRoot* root = engine::UIRoot::Find(gameObject());
+    if (root == nullptr || &root->gameObject() == &gameObject()) {
+        if (own->width != size.x || own->height != size.y) {
+            own->SetSize(size.x, size.y);
+        }
+        return;  // nothing to be centred in
+    }
+    const engine::UIRect rect = area == Area::Safe ? root->safeRect() : root->visibleRect();
+    if (area == Area::Safe) {
+        // The visible size (integers, as above) less the insets, so that without insets both agree.
+        const engine::UIRect visible = root->visibleRect();
+        size.x -= static_cast<int>(std::lround(visible.width() - rect.width()));
+        size.y -= static_cast<int>(std::lround(visible.height() - rect.height()));
+    }
+    if (own->width != size.x || own->height != size.y) {
+        own->SetSize(size.x, size.y);
+    }
+    const engine::GameObject* parent = gameObject().parent();
+    const glm::vec2 parentAt =
+        parent != nullptr ? root->WorldToUI(parent->transform().position()) : glm::vec2(0.0f);
+    const glm::vec2 at = rect.center() - parentAt;
+    glm::vec3& p = transform().localPosition;
+    if (p.x != at.x || p.y != at.y) {
+        p.x = at.x;
+        p.y = at.y;
+    }
 }

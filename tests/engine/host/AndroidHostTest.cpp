@@ -270,6 +270,7 @@ const std::vector<Expected> kExpected = {
     {"setNotificationStatus", "(Z)V", JniResult::Void},
     {"isNotificationOn", "()Z", JniResult::Bool},
     {"setNotificationAlarm", "(Z)V", JniResult::Void},
+    {"getSafeAreaInsets", "()Ljava/lang/String;", JniResult::String},
 };
 
 TEST_F(AndroidHostTest, TableHasEveryHostMethodWithItsSignatureAndResult) {
@@ -466,7 +467,7 @@ TEST(AndroidHostUtf, ConvertsAndReplacesWhatIsNotText) {
 TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
     MakeHost();
     ASSERT_TRUE(host->nativesRegistered());
-    ASSERT_EQ(jvm.registered.size(), 3u);
+    ASSERT_EQ(jvm.registered.size(), 4u);
     std::map<std::string, std::string> natives;
     for (const JNINativeMethod& m : jvm.registered) {
         natives[m.name] = m.signature;
@@ -476,14 +477,17 @@ TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
                            {"VideoAdsClosedCallBack", "(Ljava/lang/String;)V"},
                            {"VideoAdsReadyCallBack", "(Ljava/lang/String;)V"},
                            {"OnInterstitialAdClosed", "()V"},
+                           {"SafeAreaChangedCallBack", "(Ljava/lang/String;)V"},
                        }));
 
     JavaCallsBack("VideoAdsReadyCallBack", u"rewardedVideo");
     JavaCallsBack("VideoAdsClosedCallBack", u"rewarded\u00e9");
     JavaCallsBack("OnInterstitialAdClosed", nullptr);
-    EXPECT_EQ(Delivered(), (std::vector<std::string>{"VideoAdsReadyCallBack:rewardedVideo",
-                                                     "VideoAdsClosedCallBack:rewarded\xc3\xa9",
-                                                     "OnInterstitialAdClosed:"}));
+    JavaCallsBack("SafeAreaChangedCallBack", u"132,0,96,0");
+    EXPECT_EQ(Delivered(),
+              (std::vector<std::string>{"VideoAdsReadyCallBack:rewardedVideo",
+                                        "VideoAdsClosedCallBack:rewarded\xc3\xa9",
+                                        "OnInterstitialAdClosed:", "SafeAreaChangedCallBack:132,0,96,0"}));
 
     // Once the host is gone a late callback is dropped, not delivered to freed memory.
     const std::vector<JNINativeMethod> registered = jvm.registered;

@@ -92,12 +92,13 @@ const engine::UIWidget* ForegroundWidget(const engine::GameObject& obj) {
     return nullptr;
 }
 
-void CollectOutside(const engine::GameObject& obj, std::vector<std::string>& out) {
+void CollectOutside(const engine::GameObject& obj, std::vector<std::string>& out, size_t& checked) {
     if (!obj.activeInHierarchy()) {
         return;
     }
     if (const engine::UIWidget* widget = ForegroundWidget(obj)) {
         if (const engine::UIRoot* root = widget->root()) {
+            ++checked;
             engine::UIRect rect = widget->rootRect();
             engine::UIRect clip;
             const engine::UIPanel* panel = widget->panel();
@@ -122,20 +123,24 @@ void CollectOutside(const engine::GameObject& obj, std::vector<std::string>& out
         }
     }
     for (size_t i = 0; i < obj.childCount(); ++i) {
-        CollectOutside(*obj.GetChild(i), out);
+        CollectOutside(*obj.GetChild(i), out, checked);
     }
 }
 
 }  // namespace
 
-std::vector<std::string> OutsideSafeArea(const engine::GameObject* under) {
+std::vector<std::string> OutsideSafeArea(const engine::GameObject* under, size_t* checked) {
     std::vector<std::string> out;
+    size_t count = 0;
     if (under != nullptr) {
-        CollectOutside(*under, out);
+        CollectOutside(*under, out, count);
     } else if (engine::Scene* scene = engine::Scene::Active()) {
         for (size_t i = 0; i < scene->rootCount(); ++i) {
-            CollectOutside(*scene->GetRoot(i), out);
+            CollectOutside(*scene->GetRoot(i), out, count);
         }
+    }
+    if (checked != nullptr) {
+        *checked = count;
     }
     return out;
 }

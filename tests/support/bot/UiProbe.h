@@ -29,7 +29,9 @@ std::optional<glm::vec2> TapPoint(const engine::UIBoxCollider& button);
 // (the active scene when null) whose rectangles, as their panels clip them, reach out of their UI
 // root's safe area: one line each, naming the object and both rectangles. Objects that a UIContainer
 // stretches over the visible area are backgrounds and surfaces that take touches, full-bleed by design.
-std::vector<std::string> OutsideSafeArea(const engine::GameObject* under = nullptr);
+// `checked`, when given, receives how many objects were looked at.
+std::vector<std::string> OutsideSafeArea(const engine::GameObject* under = nullptr,
+                                         size_t* checked = nullptr);
 
 // The screen's size in pixels, at least 1 each way.
 float ScreenWidth();

@@ -85,11 +85,21 @@ const engine::UIWidget* ForegroundWidget(const engine::GameObject& obj) {
     if (const auto* label = dynamic_cast<const engine::UILabel*>(widget)) {
         return label->text.empty() ? nullptr : widget;
     }
-    const auto* collider = obj.GetComponent<engine::UIBoxCollider>();
-    if ((collider != nullptr && collider->isActiveAndEnabled()) || obj.GetComponent<MoneyItem>() != nullptr) {
+    if (obj.GetComponent<MoneyItem>() != nullptr) {
         return widget;
     }
-    return nullptr;
+    const auto* collider = obj.GetComponent<engine::UIBoxCollider>();
+    if (collider == nullptr || !collider->isActiveAndEnabled()) {
+        return nullptr;
+    }
+    // A collider over the whole screen is a surface that takes the touches below (a video's stand-in,
+    // a dim), not a button.
+    const engine::UIRoot* root = widget->root();
+    const engine::UIRect rect = widget->rootRect();
+    const engine::UIRect visible = root != nullptr ? root->visibleRect() : rect;
+    const bool covers = rect.xMin <= visible.xMin && rect.yMin <= visible.yMin && rect.xMax >= visible.xMax &&
+                        rect.yMax >= visible.yMax;
+    return covers ? nullptr : widget;
 }
 
 void CollectOutside(const engine::GameObject& obj, std::vector<std::string>& out, size_t& checked) {

@@ -200,6 +200,7 @@ void Platform::Awake() {
     _instance = this;
     Init();
     AttachCallbacks(currentActivity, this);
+    UpdateSafeArea();
     InitDailyBonus();
     adTime = RealNow() + kInterstitialGap;
 }
@@ -254,6 +255,10 @@ bool Platform::OnMessage(std::string_view method, std::string_view argument) {
     }
     if (method == "NotificationPermissionCallBack") {
         NotificationPermissionAnswered(argument);
+        return true;
+    }
+    if (method == "SafeAreaChangedCallBack") {
+        ApplySafeArea(argument);
         return true;
     }
     return method == "VideoAdsReadyCallBack" || method == "OnInterstitialAdClosed";
@@ -473,6 +478,30 @@ void Platform::ReadDeviceFigures(engine::SystemInfo& info) {
     if (const int mhz = PositiveAnswer<int32_t>(CallHost("getProcessorFrequency")); mhz > 0) {
         info.processorFrequency = mhz;
     }
+}
+
+bool Platform::UpdateSafeArea() {
+    engine::HostValue answer = CallHost("getSafeAreaInsets");
+    const std::string* text = std::get_if<std::string>(&answer);
+    return text != nullptr && ApplySafeArea(*text);
+}
+
+bool Platform::ApplySafeArea(std::string_view text) {
+    const std::optional<engine::SafeInsets> insets = engine::ParseSafeInsets(text);
+    if (!insets) {
+        engine::Log::Warning("platform: safe-area insets '{}' are not TOP,RIGHT,BOTTOM,LEFT; kept {}", text,
+                             engine::FormatSafeInsets(engine::Screen::safeInsets()));
+        return false;
+    }
+    if (!engine::UsableInsets(*insets, engine::Screen::width(), engine::Screen::height())) {
+        engine::Log::Warning(
+            "platform: safe-area insets {} leave less than half of the {}x{} screen; kept {}", text,
+            engine::Screen::width(), engine::Screen::height(),
+            engine::FormatSafeInsets(engine::Screen::safeInsets()));
+        return false;
+    }
+    engine::Screen::SetSafeInsets(*insets);
+    return true;
 }
 
 void Platform::ShareImage(std::string_view imagePath, std::string_view text, int extraData) {

@@ -119,6 +119,13 @@ public:
     // the graphics memory only when the GL driver gave none. Without a host nothing changes.
     static void ReadDeviceFigures(engine::SystemInfo& info);
     static void ShareImage(std::string_view imagePath, std::string_view text, int extraData);
+    // The screen's safe-area insets: asks the host ("getSafeAreaInsets", text "TOP,RIGHT,BOTTOM,LEFT"
+    // in pixels) and puts its answer on the screen, which the UI lays out in. Without a host, or with an
+    // answer that is not usable insets (logged), the screen keeps the insets it has (none, or the
+    // command line's). The bridge asks when it starts; the host reports later changes through the
+    // callback SafeAreaChangedCallBack with the same text.
+    static bool UpdateSafeArea();
+    static bool ApplySafeArea(std::string_view text);
 
     // Captures the screen after this frame is drawn into a PNG in the persistent data folder, then
     // passes its path to onFinish (an empty path when nothing could be captured or written).

@@ -172,6 +172,16 @@ refused "--script with --autoplay" "excludes" --headless --script "$work/key_a.t
 refused "--script with --monkey" "excludes" --headless --script "$work/key_a.txt" --monkey 5
 refused "--screenshot-every without a folder" "requires --screenshot-dir" --headless --screenshot-every 1 --frames 5
 refused "progress with a game option" "does nothing here" --headless progress
+# A phone's safe area to try: four whole pixel counts that leave at least half the screen each way.
+refused "--safe-area of three counts" "TOP,RIGHT,BOTTOM,LEFT" --headless --safe-area 132,0,96 --frames 5
+refused "--safe-area negative" "TOP,RIGHT,BOTTOM,LEFT" --headless --safe-area 132,-1,96,0 --frames 5
+refused "--safe-area with spaces" "TOP,RIGHT,BOTTOM,LEFT" --headless --safe-area "132, 0, 96, 0" --frames 5
+refused "--safe-area deeper than the screen" "less than half of the 450x800 screen" --headless --size 450x800 \
+  --safe-area 300,0,150,0 --frames 5
+refused "--safe-area wider than the default screen" "less than half of the 720x1280 screen" --headless \
+  --safe-area 0,200,0,200 --frames 5
+"$game" --headless --size 1080x2400 --safe-area 132,0,96,0 --frames 5 --data-dir "$work/safe" >/dev/null 2>&1
+check "a phone's safe area is taken" test $? -eq 0
 check "refused options make no save" test ! -e "$work/refused"
 unset XDG_DATA_HOME
 

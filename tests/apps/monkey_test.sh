@@ -77,6 +77,16 @@ for host in none dev; do
   done
 done
 
+# A phone's notch and navigation bar: every screen the session reaches keeps its buttons, counters and
+# texts inside the safe area (one of the invariants checked after every frame).
+"$game" --headless --monkey "$events" --seed "${seeds[0]}" --size 1080x2400 --safe-area 132,0,96,0 \
+  --data-dir "$work/phone" >"$work/phone.out" 2>"$work/phone.err"
+status=$?
+if [ $status -ne 0 ]; then
+  fail "seed ${seeds[0]} on a phone's shape exited $status"
+  grep -v '^\[info\]' "$work/phone.err" | tail -3
+fi
+
 # A fixed seed and the fixed headless clock replay the same session.
 replay() {
   "$game" --headless --monkey 1500 --seed 7 --data-dir "$work/replay$1" 2>/dev/null

@@ -274,6 +274,7 @@ const std::vector<Expected> kExpected = {
     {"getProcessorCount", "()I", JniResult::Int},
     {"getProcessorFrequency", "()I", JniResult::Int},
     {"requestNotificationPermission", "()Z", JniResult::Bool},
+    {"getSafeAreaInsets", "()Ljava/lang/String;", JniResult::String},
 };
 
 TEST_F(AndroidHostTest, TableHasEveryHostMethodWithItsSignatureAndResult) {
@@ -481,16 +482,19 @@ TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
                            {"VideoAdsReadyCallBack", "(Ljava/lang/String;)V"},
                            {"OnInterstitialAdClosed", "()V"},
                            {"NotificationPermissionCallBack", "(Ljava/lang/String;)V"},
+                           {"SafeAreaChangedCallBack", "(Ljava/lang/String;)V"},
                        }));
 
     JavaCallsBack("VideoAdsReadyCallBack", u"rewardedVideo");
     JavaCallsBack("VideoAdsClosedCallBack", u"rewarded\u00e9");
     JavaCallsBack("OnInterstitialAdClosed", nullptr);
     JavaCallsBack("NotificationPermissionCallBack", u"denied");
+    JavaCallsBack("SafeAreaChangedCallBack", u"132,0,96,0");
     EXPECT_EQ(Delivered(),
               (std::vector<std::string>{"VideoAdsReadyCallBack:rewardedVideo",
                                         "VideoAdsClosedCallBack:rewarded\xc3\xa9",
-                                        "OnInterstitialAdClosed:", "NotificationPermissionCallBack:denied"}));
+                                        "OnInterstitialAdClosed:", "NotificationPermissionCallBack:denied",
+                                        "SafeAreaChangedCallBack:132,0,96,0"}));
 
     // Once the host is gone a late callback is dropped, not delivered to freed memory.
     const std::vector<JNINativeMethod> registered = jvm.registered;

@@ -10,6 +10,7 @@
 #include "engine/app/FocusTracker.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UIAnchor.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
@@ -205,6 +206,12 @@ const Breakage kBreakages[] = {
          ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu)->isPause = false;
      },
      "the HUD does not know it"},
+    {"TextOutOfTheSafeArea",
+     [](test::GameHarness&) {
+         engine::GameObject& start = ShellManager::Instance->GetMenu(E_MenuType::StartMenu)->gameObject();
+         start.FindDeep("level")->GetComponent<engine::UIAnchor>()->offset.y = 40.0f;  // over the top edge
+     },
+     "labelLevel at"},
 };
 
 TEST_P(InvariantBroken, IsReportedByName) {

@@ -1,8 +1,8 @@
 // ContourActivity: the game's host activity. SDL's activity runs the native game; this class adds the
 // services the game calls by method name through JNI (engine/host/AndroidHost.cpp holds the same
 // names and signatures): vibration, the ad and analytics providers, toasts, the evening reminder, the
-// loading cover, the store page and device queries. It reports ad events and the player's answer to
-// the notification permission back through four natives.
+// loading cover, the store page, device queries and the screen's safe area. It reports ad events, the
+// player's answer to the notification permission and changes of the safe area back through five natives.
 //
 // Threads: the host methods run on SDL's game thread; everything that touches views or starts
 // activities is posted to the UI thread. Final because the natives are registered on this class.
@@ -29,9 +29,11 @@ import android.os.SystemClock;
 import android.os.VibrationEffect;
 import android.os.Vibrator;
 import android.util.Log;
+import android.view.DisplayCutout;
 import android.view.Gravity;
 import android.view.View;
 import android.view.ViewGroup;
+import android.view.WindowInsets;
 import android.widget.FrameLayout;
 import android.widget.ProgressBar;
 import android.widget.TextView;
@@ -55,6 +57,7 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
     private static final AnalyticsQueue analytics = new AnalyticsQueue();
 
     private final Handler ui = new Handler(Looper.getMainLooper());
+    private final SafeArea safeArea = new SafeArea();
     private volatile LoadingCoverTimer coverTimer = new LoadingCoverTimer(SystemClock.uptimeMillis(), COVER_MINIMUM_MS);
     private View cover;
 
@@ -80,6 +83,7 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
         showCover();
         ads.setListener(this);
         ReminderReceiver.createChannel(this);
+        watchSafeArea();
     }
 
     @Override
@@ -216,6 +220,46 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
         }
     }
 
+    // ---- the safe area: what the cutout and the system bars take, kept clear of buttons and texts ----
+
+    private void watchSafeArea() {
+        getWindow().getDecorView().setOnApplyWindowInsetsListener((view, insets) -> {
+            String changed = safeArea.update(cutoutInsets(insets), barInsets(insets));
+            if (changed != null) {
+                try {
+                    SafeAreaChangedCallBack(changed);
+                } catch (UnsatisfiedLinkError e) {
+                    Log.i(TAG, "safe area " + changed + " before the game started; it asks when it starts");
+                }
+            }
+            return view.onApplyWindowInsets(insets);
+        });
+    }
+
+    private static int[] cutoutInsets(WindowInsets insets) {
+        if (Build.VERSION.SDK_INT < 28) {
+            return null;
+        }
+        DisplayCutout cutout = insets.getDisplayCutout();
+        return cutout == null ? null : new int[] {cutout.getSafeInsetTop(), cutout.getSafeInsetRight(),
+                cutout.getSafeInsetBottom(), cutout.getSafeInsetLeft()};
+    }
+
+    @SuppressWarnings("deprecation") // the stable insets are the bars' (shown or hidden) on API 21-29
+    private static int[] barInsets(WindowInsets insets) {
+        if (Build.VERSION.SDK_INT >= 30) {
+            android.graphics.Insets bars = insets.getInsetsIgnoringVisibility(WindowInsets.Type.systemBars());
+            return new int[] {bars.top, bars.right, bars.bottom, bars.left};
+        }
+        return new int[] {insets.getStableInsetTop(), insets.getStableInsetRight(), insets.getStableInsetBottom(),
+                insets.getStableInsetLeft()};
+    }
+
+    /** The safe-area insets in pixels, "TOP,RIGHT,BOTTOM,LEFT"; the game asks when it starts. */
+    public String getSafeAreaInsets() {
+        return safeArea.current();
+    }
+
     // Registered by the native host (AndroidHost) on this class; they only queue a message for the game.
     private static native void VideoAdsClosedCallBack(String adsType);
 
@@ -224,6 +268,8 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
     private static native void OnInterstitialAdClosed();
 
     private static native void NotificationPermissionCallBack(String answer);
+
+    private static native void SafeAreaChangedCallBack(String insets);
 
     // ---- analytics ----
 

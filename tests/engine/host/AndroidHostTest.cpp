@@ -471,7 +471,7 @@ TEST(AndroidHostUtf, ConvertsAndReplacesWhatIsNotText) {
 TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
     MakeHost();
     ASSERT_TRUE(host->nativesRegistered());
-    ASSERT_EQ(jvm.registered.size(), 4u);
+    ASSERT_EQ(jvm.registered.size(), 5u);
     std::map<std::string, std::string> natives;
     for (const JNINativeMethod& m : jvm.registered) {
         natives[m.name] = m.signature;

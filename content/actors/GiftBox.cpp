@@ -33,11 +33,11 @@ constexpr glm::vec4 kWrapDark{0.72f, 0.1f, 0.27f, 1.0f};
 constexpr glm::vec4 kInside{0.35f, 0.05f, 0.14f, 1.0f};
 constexpr glm::vec4 kRibbon{1.0f, 0.8f, 0.16f, 1.0f};
 constexpr glm::vec4 kRibbonDark{0.93f, 0.62f, 0.08f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kPaleYellow{1.0f, 0.95f, 0.62f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.76f, 0.14f, 1.0f};
+constexpr glm::vec4 kGiftWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kGiftPaleYellow{1.0f, 0.95f, 0.62f, 1.0f};
+constexpr glm::vec4 kGiftGold{1.0f, 0.76f, 0.14f, 1.0f};
 constexpr glm::vec4 kPink{1.0f, 0.45f, 0.7f, 1.0f};
-constexpr std::array<glm::vec4, 5> kConfetti = {
+constexpr std::array<glm::vec4, 5> kGiftConfetti = {
     glm::vec4{1.0f, 0.25f, 0.4f, 1.0f}, glm::vec4{1.0f, 0.82f, 0.15f, 1.0f},
     glm::vec4{0.25f, 0.85f, 0.45f, 1.0f}, glm::vec4{0.2f, 0.6f, 1.0f, 1.0f},
     glm::vec4{0.78f, 0.35f, 1.0f, 1.0f}};
@@ -133,7 +133,7 @@ std::shared_ptr<const Mesh> HaloMesh() {
             const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(kSides);
             m->positions.emplace_back(std::cos(a) * radii[ring], std::sin(a) * radii[ring], 0.0f);
             m->normals.emplace_back(0.0f, 0.0f, -1.0f);
-            m->colors.emplace_back(kPaleYellow.r, kPaleYellow.g, kPaleYellow.b, alpha[ring]);
+            m->colors.emplace_back(kGiftPaleYellow.r, kGiftPaleYellow.g, kGiftPaleYellow.b, alpha[ring]);
             return static_cast<uint32_t>(m->positions.size() - 1);
         };
         const uint32_t centre = vertex(0, 0);
@@ -165,7 +165,7 @@ std::shared_ptr<const Mesh> RaysMesh() {
         auto vertex = [&](float angle, float radius, float alpha) {
             m->positions.emplace_back(std::cos(angle) * radius, std::sin(angle) * radius, 0.0f);
             m->normals.emplace_back(0.0f, 0.0f, -1.0f);
-            m->colors.emplace_back(kWhite.r, kWhite.g, kWhite.b, alpha);
+            m->colors.emplace_back(kGiftWhite.r, kGiftWhite.g, kGiftWhite.b, alpha);
             return static_cast<uint32_t>(m->positions.size() - 1);
         };
         for (int i = 0; i < kRays; ++i) {
@@ -288,8 +288,8 @@ void GiftBox::Build(engine::GameObject& root) {
 
 engine::GameObject* GiftBox::BuildBurst(engine::GameObject& parent, std::string_view name) {
     engine::GameObject* fx = parent.CreateChild(std::string(name));
-    Meshes sparkle = {FxMeshes::Star(kGold), FxMeshes::Twinkle(kWhite), FxMeshes::Diamond(kPink),
-                      FxMeshes::Star(kPaleYellow, 4)};
+    Meshes sparkle = {FxMeshes::Star(kGiftGold), FxMeshes::Twinkle(kGiftWhite), FxMeshes::Diamond(kPink),
+                      FxMeshes::Star(kGiftPaleYellow, 4)};
     Def s;
     s.motion = Motion::Burst;
     s.count = 22;
@@ -316,7 +316,7 @@ engine::GameObject* GiftBox::BuildBurst(engine::GameObject& parent, std::string_
     FxParticles::Build(*fx, "Sparkles", s, sparkle);
 
     Meshes confetti;
-    for (const glm::vec4& colour : kConfetti) {
+    for (const glm::vec4& colour : kGiftConfetti) {
         confetti.push_back(FxMeshes::Flake(colour));
     }
     Def c;
@@ -354,7 +354,7 @@ engine::GameObject* GiftBox::BuildBurst(engine::GameObject& parent, std::string_
     f.growIn = 0.3f;
     f.endScale = 0.2f;
     f.lifeMin = 0.8f;
-    FxParticles::Build(*fx, "Flash", f, {FxMeshes::Twinkle(kWhite), FxMeshes::Twinkle(kPaleYellow)});
+    FxParticles::Build(*fx, "Flash", f, {FxMeshes::Twinkle(kGiftWhite), FxMeshes::Twinkle(kGiftPaleYellow)});
     fx->SetActive(false);
     return fx;
 }
@@ -386,7 +386,8 @@ engine::GameObject* GiftBox::BuildGlow(engine::GameObject& parent, std::string_v
     t.sizeMax = 0.16f;
     t.growIn = 0.2f;
     t.endScale = 0.0f;
-    FxParticles::Build(*fx, "Twinkles", t, {FxMeshes::Twinkle(kWhite), FxMeshes::Diamond(kPaleYellow)});
+    FxParticles::Build(*fx, "Twinkles", t,
+                       {FxMeshes::Twinkle(kGiftWhite), FxMeshes::Diamond(kGiftPaleYellow)});
     fx->SetActive(false);
     return fx;
 }

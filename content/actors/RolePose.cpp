@@ -47,7 +47,7 @@ const glm::vec3 kY(0.0f, 1.0f, 0.0f);
 const glm::vec3 kZ(0.0f, 0.0f, 1.0f);
 
 // The rotation whose +y runs along `up` and whose +z lies towards `front`.
-glm::quat Frame(const glm::vec3& up, const glm::vec3& front) {
+glm::quat PoseFrame(const glm::vec3& up, const glm::vec3& front) {
     const glm::vec3 y = glm::normalize(up);
     glm::vec3 z = front - glm::dot(front, y) * y;
     if (glm::length(z) < 1e-5f) {
@@ -200,8 +200,8 @@ void RolePose::SolveLeg(const Body& body, Side side) {
     const glm::vec3 knee = hip + along * a + bend * h;
     const glm::vec3 ankle = hip + along * d;
 
-    const glm::quat thighWorld = Frame(hip - knee, bend);
-    const glm::quat calfWorld = Frame(knee - ankle, bend);
+    const glm::quat thighWorld = PoseFrame(hip - knee, bend);
+    const glm::quat calfWorld = PoseFrame(knee - ankle, bend);
     m_Rotation[thigh] = glm::inverse(pelvis) * thighWorld;
     m_Rotation[thigh + 1] = glm::inverse(thighWorld) * calfWorld;
     m_Rotation[thigh + 2] = glm::inverse(calfWorld) * foot;

@@ -26,14 +26,14 @@ using Meshes = std::vector<std::shared_ptr<const engine::Mesh>>;
 using Def = FxParticles::Def;
 using Motion = FxParticles::Motion;
 
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kPaleYellow{1.0f, 0.95f, 0.6f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.74f, 0.12f, 1.0f};
+constexpr glm::vec4 kFxWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kFxPaleYellow{1.0f, 0.95f, 0.6f, 1.0f};
+constexpr glm::vec4 kFxGold{1.0f, 0.74f, 0.12f, 1.0f};
 constexpr glm::vec4 kDeepGold{0.95f, 0.55f, 0.05f, 1.0f};
 constexpr glm::vec4 kStarYellow{1.0f, 0.88f, 0.1f, 1.0f};
 constexpr glm::vec4 kStreakBlue{0.62f, 0.84f, 1.0f, 1.0f};
 constexpr glm::vec4 kDust{0.93f, 0.88f, 0.8f, 1.0f};
-constexpr std::array<glm::vec4, 6> kConfetti = {
+constexpr std::array<glm::vec4, 6> kFxConfetti = {
     glm::vec4{1.0f, 0.2f, 0.35f, 1.0f}, glm::vec4{1.0f, 0.8f, 0.1f, 1.0f},
     glm::vec4{0.2f, 0.85f, 0.4f, 1.0f}, glm::vec4{0.15f, 0.55f, 1.0f, 1.0f},
     glm::vec4{0.75f, 0.3f, 1.0f, 1.0f}, glm::vec4{1.0f, 0.5f, 0.1f, 1.0f}};
@@ -54,9 +54,9 @@ private:
 
 // Bursts where a wall breaks or a card is taken: white and pale-yellow shards and a short flash.
 void RegisterBoom() {
-    const Meshes debris = {FxMeshes::Shard(kWhite), FxMeshes::Shard(kGold, 0.2f),
-                           FxMeshes::Diamond(kPaleYellow), FxMeshes::Shard(kDeepGold, 0.5f)};
-    const Meshes flash = {FxMeshes::Twinkle(kWhite), FxMeshes::Twinkle(kPaleYellow)};
+    const Meshes debris = {FxMeshes::Shard(kFxWhite), FxMeshes::Shard(kFxGold, 0.2f),
+                           FxMeshes::Diamond(kFxPaleYellow), FxMeshes::Shard(kDeepGold, 0.5f)};
+    const Meshes flash = {FxMeshes::Twinkle(kFxWhite), FxMeshes::Twinkle(kFxPaleYellow)};
     const SeedSequence seeds(100);
     engine::Resources::Register(FxManager::kBoomPath, [debris, flash, seeds](engine::GameObject& root) {
         root.AddComponent<BoomFx>();
@@ -104,7 +104,7 @@ void RegisterBoom() {
 
 // Gold sparkles where a coin is taken.
 void RegisterCoin() {
-    const Meshes sparkle = {FxMeshes::Diamond(kGold), FxMeshes::Twinkle(kPaleYellow),
+    const Meshes sparkle = {FxMeshes::Diamond(kFxGold), FxMeshes::Twinkle(kFxPaleYellow),
                             FxMeshes::Diamond(kDeepGold)};
     const SeedSequence seeds(200);
     engine::Resources::Register(FxManager::kCoinPath, [sparkle, seeds](engine::GameObject& root) {
@@ -194,7 +194,7 @@ void RegisterSprint() {
     const Meshes streaks = {FxMeshes::Streak(kStreakBlue, 0.06f),
                             FxMeshes::Streak({1.0f, 0.6f, 0.85f, 1.0f}, 0.05f),
                             FxMeshes::Streak({1.0f, 0.7f, 0.3f, 1.0f}, 0.05f)};
-    const Meshes sparks = {FxMeshes::Diamond({1.0f, 0.6f, 0.1f, 1.0f}), FxMeshes::Diamond(kPaleYellow)};
+    const Meshes sparks = {FxMeshes::Diamond({1.0f, 0.6f, 0.1f, 1.0f}), FxMeshes::Diamond(kFxPaleYellow)};
     engine::Resources::Register(FxManager::kSprintPath, [streaks, sparks](engine::GameObject& root) {
         Def d;
         d.motion = Motion::Stream;
@@ -272,7 +272,7 @@ void RegisterStop() {
 // Finish ribbons: confetti and streamers shot up from both sides of the road.
 void RegisterBar() {
     Meshes confetti;
-    for (const glm::vec4& c : kConfetti) {
+    for (const glm::vec4& c : kFxConfetti) {
         confetti.push_back(FxMeshes::Flake(c, 1.6f));
         confetti.push_back(FxMeshes::Flake(c, 4.0f));
     }
@@ -310,7 +310,7 @@ void RegisterPass(const std::string& path, int kind) {
     const glm::vec4 colour = FxContent::WallColour(kind);
     const Meshes debris = {FxMeshes::Shard(colour), FxMeshes::Shard(Lighter(colour, 0.35f), 0.15f),
                            FxMeshes::Shard(colour, 0.6f)};
-    const Meshes twinkle = {FxMeshes::Twinkle(kWhite)};
+    const Meshes twinkle = {FxMeshes::Twinkle(kFxWhite)};
     const WallKind& wall = WallKind::Get(kind);
     const SeedSequence seeds(800 + static_cast<uint32_t>(kind) * 100);
     const float opening = std::max(0.6f, wall.H * 0.5f);

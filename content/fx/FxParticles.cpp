@@ -55,10 +55,10 @@ private:
 };
 
 // Unit vectors spanning the plane across `axis`, and the axis itself.
-struct Frame {
+struct FxFrame {
     glm::vec3 u, v, n;
 };
-Frame AxisFrame(int axis) {
+FxFrame AxisFrame(int axis) {
     switch (axis) {
         case 0:
             return {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -80,7 +80,7 @@ glm::vec3 Ballistic(const glm::vec3& v0, float gravity, float drag, float t) {
     return v0 * t + 0.5f * g * t * t;
 }
 
-float Envelope(const FxParticles::Def& d, float u) {
+float FxEnvelope(const FxParticles::Def& d, float u) {
     if (d.growIn > 0.0f && u < d.growIn) {
         return u / d.growIn;
     }
@@ -209,7 +209,7 @@ void FxParticles::Restart() {
 void FxParticles::Spawn(Particle& p, uint32_t index, int cycle) {
     const Def& d = m_Def;
     Draw draw(d.seed, index, cycle);
-    const Frame frame = AxisFrame(d.axis);
+    const FxFrame frame = AxisFrame(d.axis);
     p.cycle = cycle;
     p.start = d.centre + (draw.Range(glm::vec3(-1.0f), glm::vec3(1.0f)) * d.extent);
     float ringAngle = glm::radians(draw.Range(d.arcMin, d.arcMax));
@@ -272,7 +272,7 @@ void FxParticles::Simulate(float dt) {
 
 void FxParticles::Pose() {
     const Def& d = m_Def;
-    const Frame frame = AxisFrame(d.axis);
+    const FxFrame frame = AxisFrame(d.axis);
     const float t = m_Time;
     for (size_t i = 0; i < m_Pieces.size(); ++i) {
         Particle& p = m_Pieces[i];
@@ -296,7 +296,7 @@ void FxParticles::Pose() {
                            frame.v * (0.5f * d.flutter * std::cos(age * 4.0f + p.sway));
                 }
                 tr.localPosition = pos;
-                scale = Envelope(d, age / p.life);
+                scale = FxEnvelope(d, age / p.life);
                 break;
             }
             case Motion::Stream: {
@@ -307,7 +307,7 @@ void FxParticles::Pose() {
                 }
                 age = along - static_cast<float>(cycle) * p.life;
                 tr.localPosition = p.start + Ballistic(p.velocity, d.gravity, d.drag, age);
-                scale = Envelope(d, age / p.life);
+                scale = FxEnvelope(d, age / p.life);
                 break;
             }
             case Motion::Orbit: {

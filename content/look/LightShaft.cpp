@@ -19,7 +19,7 @@ struct Ribbon {
 };
 // A broad soft core and two narrow streaks beside it, so the beam reads as rays, not as a plank.
 constexpr std::array<Ribbon, 3> kRibbons{{{0.0f, 1.0f, 0.75f}, {-0.55f, 0.32f, 0.55f}, {0.5f, 0.26f, 0.5f}}};
-constexpr int kSegments = 8;
+constexpr int kShaftSegments = 8;
 
 }  // namespace
 
@@ -29,8 +29,8 @@ std::shared_ptr<const engine::Mesh> LightShaft::Mesh() {
         m->name = "LightShaft";
         for (const Ribbon& ribbon : kRibbons) {
             const auto first = static_cast<uint32_t>(m->positions.size());
-            for (int i = 0; i <= kSegments; ++i) {
-                const float t = static_cast<float>(i) / kSegments;
+            for (int i = 0; i <= kShaftSegments; ++i) {
+                const float t = static_cast<float>(i) / kShaftSegments;
                 for (const float u : {0.0f, 1.0f}) {
                     // The vertex stage places every vertex; the position only keeps a rough beam shape.
                     m->positions.emplace_back((u * 2.0f - 1.0f) * ribbon.halfWidth + ribbon.offset, 0.0f, t);
@@ -39,7 +39,7 @@ std::shared_ptr<const engine::Mesh> LightShaft::Mesh() {
                     m->uvs.emplace_back(u, t);
                 }
             }
-            for (uint32_t i = 0; i < kSegments; ++i) {
+            for (uint32_t i = 0; i < kShaftSegments; ++i) {
                 const uint32_t a = first + 2 * i;
                 m->indices.insert(m->indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
             }

@@ -62,7 +62,7 @@ glm::vec4 Shade(const glm::vec4& c, float k) {
 }
 
 // Corner i of a regular n-gon: around the z axis at z = height, or around the y axis at y = height.
-glm::vec3 Ring(int i, int n, float radius, float height, bool aroundZ) {
+glm::vec3 PolyCorner(int i, int n, float radius, float height, bool aroundZ) {
     const float a = glm::two_pi<float>() * static_cast<float>(i % n) / static_cast<float>(n);
     return aroundZ ? glm::vec3(std::cos(a) * radius, std::sin(a) * radius, height)
                    : glm::vec3(std::cos(a) * radius, height, std::sin(a) * radius);
@@ -116,18 +116,19 @@ MeshPtr LookMeshes::Coin() {
         const glm::vec4 side(0.68f, 0.68f, 0.68f, 1.0f);
         const glm::vec4 face(1.0f);
         for (int i = 0; i < n; ++i) {
-            const glm::vec3 mid = Ring(i, n, 1.0f, 0.0f, true) + Ring(i + 1, n, 1.0f, 0.0f, true);
-            Quad(*m, Ring(i, n, outer, -0.5f, true), Ring(i + 1, n, outer, -0.5f, true),
-                 Ring(i + 1, n, outer, 0.5f, true), Ring(i, n, outer, 0.5f, true), side, mid);
+            const glm::vec3 mid = PolyCorner(i, n, 1.0f, 0.0f, true) + PolyCorner(i + 1, n, 1.0f, 0.0f, true);
+            Quad(*m, PolyCorner(i, n, outer, -0.5f, true), PolyCorner(i + 1, n, outer, -0.5f, true),
+                 PolyCorner(i + 1, n, outer, 0.5f, true), PolyCorner(i, n, outer, 0.5f, true), side, mid);
             for (float z : {-0.5f, 0.5f}) {
                 const glm::vec3 out(0.0f, 0.0f, z);
                 const float recess = z * 0.6f;
-                Quad(*m, Ring(i, n, outer, z, true), Ring(i + 1, n, outer, z, true),
-                     Ring(i + 1, n, inner, z, true), Ring(i, n, inner, z, true), rim, out);
-                Quad(*m, Ring(i, n, inner, z, true), Ring(i + 1, n, inner, z, true),
-                     Ring(i + 1, n, inner, recess, true), Ring(i, n, inner, recess, true), side, -mid);
-                Tri(*m, glm::vec3(0.0f, 0.0f, recess), Ring(i, n, inner, recess, true),
-                    Ring(i + 1, n, inner, recess, true), face, out);
+                Quad(*m, PolyCorner(i, n, outer, z, true), PolyCorner(i + 1, n, outer, z, true),
+                     PolyCorner(i + 1, n, inner, z, true), PolyCorner(i, n, inner, z, true), rim, out);
+                Quad(*m, PolyCorner(i, n, inner, z, true), PolyCorner(i + 1, n, inner, z, true),
+                     PolyCorner(i + 1, n, inner, recess, true), PolyCorner(i, n, inner, recess, true), side,
+                     -mid);
+                Tri(*m, glm::vec3(0.0f, 0.0f, recess), PolyCorner(i, n, inner, recess, true),
+                    PolyCorner(i + 1, n, inner, recess, true), face, out);
             }
         }
         return Finish(std::move(m), "LookCoin");
@@ -182,10 +183,10 @@ MeshPtr LookMeshes::Rock(const glm::vec4& colour) {
     auto m = std::make_shared<engine::Mesh>();
     constexpr int n = 6;
     constexpr float jitter[n] = {1.0f, 0.86f, 0.95f, 0.8f, 0.97f, 0.88f};
-    auto bottom = [&](int i) { return Ring(i, n, 0.5f * jitter[i % n], -0.5f, false); };
-    auto top = [&](int i) { return Ring(i, n, 0.32f * jitter[(i + 2) % n], 0.5f, false); };
+    auto bottom = [&](int i) { return PolyCorner(i, n, 0.5f * jitter[i % n], -0.5f, false); };
+    auto top = [&](int i) { return PolyCorner(i, n, 0.32f * jitter[(i + 2) % n], 0.5f, false); };
     for (int i = 0; i < n; ++i) {
-        const glm::vec3 out = Ring(i, n, 1.0f, 0.0f, false) + Ring(i + 1, n, 1.0f, 0.0f, false);
+        const glm::vec3 out = PolyCorner(i, n, 1.0f, 0.0f, false) + PolyCorner(i + 1, n, 1.0f, 0.0f, false);
         Quad(*m, bottom(i), bottom(i + 1), top(i + 1), top(i), Shade(colour, i % 2 == 0 ? 1.0f : 0.92f), out);
         Tri(*m, glm::vec3(0.0f, 0.5f, 0.0f), top(i), top(i + 1), colour, {0.0f, 1.0f, 0.0f});
     }

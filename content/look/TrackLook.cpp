@@ -52,7 +52,7 @@ constexpr std::array<glm::vec4, 6> kFacades{{{0.93f, 0.82f, 0.66f, 1.0f},
                                              {0.97f, 0.93f, 0.84f, 1.0f},
                                              {0.64f, 0.77f, 0.92f, 1.0f}}};
 constexpr std::array<glm::vec4, 2> kRoofs{{{0.74f, 0.3f, 0.24f, 1.0f}, {0.36f, 0.43f, 0.56f, 1.0f}}};
-constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kTrackWhite{1.0f};
 constexpr glm::vec4 kGateCoral{0.96f, 0.34f, 0.3f, 1.0f};
 constexpr glm::vec4 kGateTeal{0.1f, 0.72f, 0.68f, 1.0f};
 constexpr glm::vec4 kGateYellow{1.0f, 0.82f, 0.2f, 1.0f};
@@ -277,7 +277,7 @@ void AddArch(GameObject& parent, const glm::vec4& stripe,
     for (const float side : {-1.0f, 1.0f}) {
         GameObject* post = PartBuilder::Visual(parent, side < 0.0f ? "ArchLeft" : "ArchRight",
                                                {side * 2.35f, 2.6f, 0.0f}, {0.35f, 5.2f, 0.35f});
-        TrackLook::Attach(*post, LookMeshes::Striped(stripe, kWhite, 7), Look().gateMat, true);
+        TrackLook::Attach(*post, LookMeshes::Striped(stripe, kTrackWhite, 7), Look().gateMat, true);
     }
     GameObject* beam = PartBuilder::Visual(parent, "ArchBeam", {0.0f, 5.4f, 0.0f}, {5.05f, 0.45f, 0.3f});
     TrackLook::Attach(*beam, beamMesh, beamMaterial, true);
@@ -327,7 +327,7 @@ void TrackLook::DressEnd(GameObject& root) {
     if (GameObject* gate = root.FindChild("Gate")) {
         for (const char* name : {"PillarLeft", "PillarRight"}) {
             if (GameObject* pillar = gate->FindChild(name)) {
-                Attach(*pillar, LookMeshes::Striped(kGateCoral, kWhite, 7), Look().gateMat, true);
+                Attach(*pillar, LookMeshes::Striped(kGateCoral, kTrackWhite, 7), Look().gateMat, true);
             }
         }
         if (GameObject* beam = gate->FindChild("Beam")) {

@@ -230,7 +230,7 @@ bool HandShape(float x, float y) {
 }
 
 void AddHandSprite(engine::UIAtlas& atlas) {
-    constexpr glm::vec4 kOutline{0.16f, 0.16f, 0.24f, 1.0f};
+    static constexpr glm::vec4 kOutline{0.16f, 0.16f, 0.24f, 1.0f};
     AddMenuPicture(atlas, "StartMenu_hand", 112, 140, [](float x, float y) {
         if (!HandShape(x, y)) {
             return glm::vec4(0.0f);

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-std::vector<UIEventListener*>& List() {
+std::vector<UIEventListener*>& ListenerList() {
     static std::vector<UIEventListener*> list;
     return list;
 }
@@ -13,7 +13,7 @@ std::vector<UIEventListener*>& List() {
 }  // namespace
 
 const std::vector<UIEventListener*>& UIEventListener::allListeners() {
-    return List();
+    return ListenerList();
 }
 
 void UIEventListener::NotifyPress(bool isDown) {
@@ -45,15 +45,15 @@ void UIEventListener::NotifyDrag(glm::vec2 delta) {
 
 void UIEventListener::OnEnable() {
     if (!m_Listed) {
-        m_ListIndex = List().size();
-        List().push_back(this);
+        m_ListIndex = ListenerList().size();
+        ListenerList().push_back(this);
         m_Listed = true;
     }
 }
 
 void UIEventListener::OnDisable() {
     if (m_Listed) {
-        std::vector<UIEventListener*>& list = List();
+        std::vector<UIEventListener*>& list = ListenerList();
         UIEventListener* last = list.back();
         list[m_ListIndex] = last;
         last->m_ListIndex = m_ListIndex;

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-std::vector<UIRoot*>& List() {
+std::vector<UIRoot*>& RootList() {
     static std::vector<UIRoot*> list;
     return list;
 }
@@ -18,7 +18,7 @@ std::vector<UIRoot*>& List() {
 }  // namespace
 
 const std::vector<UIRoot*>& UIRoot::allRoots() {
-    return List();
+    return RootList();
 }
 
 float UIRoot::pixelSizeAdjustment() const {
@@ -78,7 +78,7 @@ glm::vec3 UIRoot::UIToWorld(glm::vec2 ui) const {
 UIRoot* UIRoot::Find(const GameObject& object) {
     // Through the registry rather than a component cast: live roots are few.
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
-        for (UIRoot* root : List()) {
+        for (UIRoot* root : RootList()) {
             if (&root->gameObject() == o) {
                 return root;
             }
@@ -89,15 +89,15 @@ UIRoot* UIRoot::Find(const GameObject& object) {
 
 void UIRoot::OnEnable() {
     if (!m_Listed) {
-        m_ListIndex = List().size();
-        List().push_back(this);
+        m_ListIndex = RootList().size();
+        RootList().push_back(this);
         m_Listed = true;
     }
 }
 
 void UIRoot::OnDisable() {
     if (m_Listed) {
-        std::vector<UIRoot*>& list = List();
+        std::vector<UIRoot*>& list = RootList();
         UIRoot* last = list.back();
         list[m_ListIndex] = last;
         last->m_ListIndex = m_ListIndex;

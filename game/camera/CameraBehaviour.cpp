@@ -9,17 +9,10 @@
 #include "game/camera/CameraStateReady.h"
 #include "game/camera/CameraStateSprint.h"
 #include "game/camera/GameCamera.h"
+#include "game/flow/Current.h"
 #include "game/flow/GameManager.h"
 #include "game/platform/QualityManager.h"
 #include "game/runner/Player.h"
-
-namespace {
-
-Player* CurrentRunner() {
-    return GameManager::Instance != nullptr ? GameManager::Instance->player.Get() : nullptr;
-}
-
-}  // namespace
 
 CameraBehaviour::CameraBehaviour() = default;
 CameraBehaviour::~CameraBehaviour() = default;

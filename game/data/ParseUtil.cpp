@@ -1,5 +1,9 @@
-// ParseUtil: std::from_chars underneath, so parsing is locale-free and the same on every platform.
+// ParseUtil: std::from_chars for integers and fast_float for floats underneath (not every standard library
+// the game is built with has the floating-point std::from_chars), so parsing is locale-free and the same
+// on every platform.
 #include "game/data/ParseUtil.h"
+
+#include <fast_float/fast_float.h>
 
 #include <charconv>
 #include <cmath>
@@ -9,7 +13,7 @@ namespace {
 
 constexpr std::string_view kNone = "none";
 
-// from_chars takes no leading "+"; the tables may write one.
+// from_chars (std and fast_float alike) takes no leading "+"; the tables may write one.
 std::string_view StripPlus(std::string_view text) {
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
         text.remove_prefix(1);
@@ -54,8 +58,13 @@ std::optional<float> ParseUtil::ParseFloat(std::string_view text) {
     text = StripPlus(text);
     float value = 0.0f;
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    const auto [ptr, ec] = fast_float::from_chars(text.data(), end, value, fast_float::chars_format::fixed);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;  // overflow comes back as an infinity
+    }
+    // fast_float rounds a number too small for a float to zero without saying so; a value the table
+    // wrote as nonzero is out of range, not zero.
+    if (value == 0.0f && text.find_first_of("123456789") != std::string_view::npos) {
         return std::nullopt;
     }
     return value;

@@ -11,14 +11,11 @@
 #include "game/obstacles/CoinFx.h"
 #include "game/platform/QualityManager.h"
 #include "game/runner/Player.h"
+#include "game/ui/helpers/NullSafe.h"
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool active) {
-    if (engine::GameObject* o = obj.Get()) {
-        o->SetActive(active);
-    }
-}
+using nullsafe::SetActive;
 
 void SetAll(const std::vector<engine::Ref<engine::GameObject>>& list, bool active) {
     for (const auto& obj : list) {

@@ -14,6 +14,7 @@
 #include "game/camera/WallSight.h"
 #include "game/data/CsvUtils.h"
 #include "game/data/HelpUtil.h"
+#include "game/flow/Current.h"
 #include "game/flow/GameManager.h"
 #include "game/platform/AudioManager.h"
 #include "game/platform/SoundIds.h"
@@ -31,10 +32,6 @@ T* Raw(T* p) {
 template <class T>
 T* Raw(const engine::Ref<T>& r) {
     return r.Get();
-}
-
-Player* Runner() {
-    return GameManager::Instance != nullptr ? GameManager::Instance->player.Get() : nullptr;
 }
 
 float RunnerSpeed(const Player& runner) {
@@ -86,7 +83,7 @@ void Hole::LateUpdate() {
         return;
     }
     GameManager* gm = GameManager::Instance;
-    Player* runner = Runner();
+    Player* runner = CurrentRunner();
     if ((runner != nullptr && runner->isRun) || (gm != nullptr && gm->isStopCheck)) {
         return;
     }
@@ -126,7 +123,7 @@ void Hole::EndHole() {
     if (GameManager::Instance != nullptr) {
         GameManager::Instance->isInHole = false;
     }
-    if (Player* runner = Runner()) {
+    if (Player* runner = CurrentRunner()) {
         runner->ShowShadowInLow();
         runner->isGetCoin = false;
     }
@@ -134,7 +131,7 @@ void Hole::EndHole() {
 }
 
 void Hole::JudgeFall() {
-    Player* runner = Runner();
+    Player* runner = CurrentRunner();
     if (runner == nullptr || runner->isJumpAnim || isFail) {
         return;
     }
@@ -163,7 +160,7 @@ void Hole::JudgeFall() {
 }
 
 bool Hole::IsOut() const {
-    const Player* runner = Runner();
+    const Player* runner = CurrentRunner();
     return runner != nullptr && FeetOnWalkway(*runner);
 }
 
@@ -182,7 +179,7 @@ void Hole::UpdateMat() {
     if (mat == nullptr) {
         return;
     }
-    const Player* runner = Runner();
+    const Player* runner = CurrentRunner();
     if (runner != nullptr) {
         mat->SetVector("_PlayerPos", glm::vec4(runner->transform().position(), 1.0f));
     }
@@ -191,7 +188,7 @@ void Hole::UpdateMat() {
 }
 
 int Hole::ShakeSteps() const {
-    const Player* runner = Runner();
+    const Player* runner = CurrentRunner();
     const engine::GameObject* startObj = start.Get();
     const engine::GameObject* endObj = end.Get();
     if (runner == nullptr || startObj == nullptr || endObj == nullptr) {

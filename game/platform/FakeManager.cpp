@@ -14,6 +14,7 @@
 #include "engine/render/RenderTexture.h"
 #include "game/data/CsvUtils.h"
 #include "game/runner/MyAnimName.h"
+#include "game/ui/helpers/NullSafe.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ void SetRenderLayer(engine::GameObject& object, int layer) {
     }
 }
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (object) {
-        object->SetActive(active);
-    }
-}
+using nullsafe::SetActive;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "engine/spline/SplineFollower.h"
 #include "game/data/Box.h"
 #include "game/data/CsvUtils.h"
+#include "game/flow/Current.h"
 #include "game/flow/GameManager.h"
 #include "game/obstacles/Hole.h"
 #include "game/progress/LocalDataManager.h"
@@ -50,10 +51,6 @@ constexpr float kTunedFrameTime = 1.0f / 60.0f;
 constexpr int kPushedBody = 8;
 constexpr float kPushTime = 1.0f;
 constexpr float kPushAcceleration = 150.0f;
-
-HandItem* Hand() {
-    return ShellManager::Instance != nullptr ? ShellManager::Instance->handItem.Get() : nullptr;
-}
 
 // A curve that runs straight between its points, so the box is exact wherever the table is linear.
 engine::AnimationCurve Polyline(const std::vector<glm::vec2>& points) {
@@ -190,7 +187,7 @@ void AnimatorController::OnDrag(const glm::vec2& dir) {
     }
     handTime = 0.0f;
     if (level > 1) {
-        if (HandItem* hand = Hand(); hand != nullptr && hand->IsShown()) {
+        if (HandItem* hand = CurrentHand(); hand != nullptr && hand->IsShown()) {
             hand->Hide();
         }
     }
@@ -329,7 +326,7 @@ void AnimatorController::RunStop() {
 
 void AnimatorController::PlayHit() {
     if (level > 1 && handTime > kHandIdle) {
-        if (HandItem* hand = Hand()) {
+        if (HandItem* hand = CurrentHand()) {
             hand->Show();
         }
     }

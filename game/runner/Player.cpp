@@ -12,6 +12,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/data/GlobalCsv.h"
 #include "game/data/HelpUtil.h"
+#include "game/flow/Current.h"
 #include "game/flow/GameManager.h"
 #include "game/obstacles/FxManager.h"
 #include "game/platform/AudioManager.h"
@@ -38,10 +39,6 @@ float ArrayAt(const std::vector<float>& values, int index) {
 CameraBehaviour* Camera() {
     GameCamera* camera = GameCamera::Instance;
     return camera != nullptr ? camera->cameraBehaviour.Get() : nullptr;
-}
-
-HandItem* Hand() {
-    return ShellManager::Instance != nullptr ? ShellManager::Instance->handItem.Get() : nullptr;
 }
 
 int RoleIndex() {
@@ -161,7 +158,7 @@ engine::Routine Player::PlayerStartMove() {
     SetSpeed(Tuning().speedStart);
     isStartMove = false;
     if (LocalDataManager::GetLocalData(LocalDataType::Level, 1) == 1) {
-        if (HandItem* hand = Hand()) {
+        if (HandItem* hand = CurrentHand()) {
             hand->Show();
         }
     }

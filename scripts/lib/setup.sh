@@ -8,19 +8,22 @@ CONTOUR_PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev libbullet-dev libsqlite3-dev libstb-dev fonts-dejavu-core
-  nlohmann-json3-dev libcli11-dev libfmt-dev
+  nlohmann-json3-dev libcli11-dev libfmt-dev libfast-float-dev
   libx11-dev xvfb xdotool x11-apps openbox
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   default-jdk-headless junit4 sqlite3
   dpkg-dev file appstream desktop-file-utils strace
   tcl  # scripts/check-android: the phone build generates SQLite's amalgamation with tclsh
 )
+# The clang build (scripts/check-clang) adds the phone's compiler family: clang and libc++.
+CONTOUR_CLANG_PACKAGES=(clang-16 libc++-16-dev libc++abi-16-dev)
 
 contour_log() { printf '== %s\n' "$*" >&2; }
 
+# contour_install_packages [EXTRA_PACKAGE...]: the build's packages and the extra ones, those missing.
 contour_install_packages() {
   local missing=()
-  for p in "${CONTOUR_PACKAGES[@]}"; do
+  for p in "${CONTOUR_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi

@@ -11,6 +11,7 @@
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "game/flow/Current.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ModeManager.h"
 #include "game/platform/Platform.h"
@@ -26,10 +27,6 @@
 namespace {
 
 using nullsafe::SetActive;
-
-Player* Runner() {
-    return GameManager::Instance != nullptr ? GameManager::Instance->player.Get() : nullptr;
-}
 
 bool IsSnowLevel() {
     return GameManager::Instance != nullptr && GameManager::Instance->IsSnowScene(false);
@@ -118,7 +115,7 @@ void GameMenu::OnEnter() {
 }
 
 void GameMenu::Update() {
-    Player* player = Runner();
+    Player* player = CurrentRunner();
     engine::UISprite* bar = spriteProgress.Get();
     if (player == nullptr || bar == nullptr) {
         return;
@@ -133,7 +130,7 @@ void GameMenu::Refresh() {
     if (level == 1) {
         return;
     }
-    Player* player = Runner();
+    Player* player = CurrentRunner();
     const int p = player != nullptr ? player->perfectNum : 0;
     if (!IsSnowLevel()) {
         SetActive(coinObj.Get(), false);
@@ -186,7 +183,7 @@ void GameMenu::ShowAll() {
 }
 
 void GameMenu::PauseAction() {
-    const Player* player = Runner();
+    const Player* player = CurrentRunner();
     const GameManager* manager = GameManager::Instance;
     // Not after the last wall, inside a hole, or once the run is won or lost (a fall is decided a second
     // before its dialog opens).

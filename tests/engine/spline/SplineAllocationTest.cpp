@@ -20,6 +20,9 @@ TEST(SplineAllocationTest, TheCounterSeesAllocations) {
     std::vector<glm::vec3> grown;
     grown.reserve(64);
     grown.push_back(glm::vec3(1.0f));
+    // The buffer handed to code the optimiser cannot see, so it may not take the allocation away (clang
+    // does at -O2).
+    asm volatile("" : : "r"(grown.data()) : "memory");
     EXPECT_EQ(static_cast<int>(counter.Made()), 1);
     EXPECT_EQ(grown.size(), 1u);
 }

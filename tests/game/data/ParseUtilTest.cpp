@@ -1,6 +1,7 @@
 // The field encodings: strict numbers, "$" lists, "|" list lists, "none" as the only empty list.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,21 @@ TEST(ParseUtilTest, FloatsTakeDecimalsAndSignButNoExponentOrSpecials) {
     for (const Case& c : cases) {
         EXPECT_EQ(ParseUtil::ParseFloat(c.text), c.value) << '"' << c.text << '"';
     }
+}
+
+// Past a float's range either way is an error, not an infinity or a silent zero; the smallest subnormal
+// and a written zero still read.
+TEST(ParseUtilTest, FloatsOutsideTheFloatRangeAreRefused) {
+    const std::string tiny = "0." + std::string(50, '0') + "1";
+    const std::string huge = "1" + std::string(39, '0');
+    const std::string smallest = "0." + std::string(44, '0') + "14";
+    for (const std::string& bad : {tiny, "-" + tiny, huge, "-" + huge}) {
+        EXPECT_FALSE(ParseUtil::ParseFloat(bad).has_value()) << bad;
+    }
+    EXPECT_EQ(ParseUtil::ParseFloat(smallest), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(ParseUtil::ParseFloat("-0.000"), 0.0f);
+    EXPECT_EQ(ParseUtil::ParseFloat("340282346638528859811704183484516925440"),
+              std::numeric_limits<float>::max());
 }
 
 TEST(ParseUtilTest, ListsSplitAtDollarAndOnlyNoneIsEmpty) {

@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GodRayVolumeHelper.h"
 #include "game/flow/MyLight.h"
+#include "game/runner/Player.h"
 #include "game/ui/screens/StartMenu.h"
 #include "game/ui/shell/ShellManager.h"
 #include "tests/support/GameHarness.h"

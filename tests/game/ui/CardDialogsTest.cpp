@@ -568,10 +568,10 @@ TEST(DialogReward, OpeningPaysAtOnceAndClosingWaitsForTheSequence) {
 TEST(CardFrames, BackNarrowingEdgeOnThenFace) {
     const auto frames = content::ui::CardFrames::Build();
     ASSERT_EQ(frames.size(), 7u);
-    const int size = content::ui::CardFrames::kSize;
-    const int mid = size / 2;
+    constexpr int size = content::ui::CardFrames::kSize;
+    constexpr int mid = size / 2;
     // How much of the middle row is covered: the card's visible width.
-    auto width = [size, mid](const engine::Texture& t) {
+    auto width = [](const engine::Texture& t) {
         int n = 0;
         for (int x = 0; x < size; ++x) {
             n += t.GetPixel(x, mid).a > 0.5f ? 1 : 0;

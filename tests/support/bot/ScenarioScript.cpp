@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <SDL.h>
+#include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
@@ -185,7 +186,7 @@ std::string_view Word(std::string_view& rest) {
 }
 
 bool Number(std::string_view word, float& out) {
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    const auto [ptr, ec] = fast_float::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc{} && ptr == word.data() + word.size() && std::isfinite(out);
 }
 

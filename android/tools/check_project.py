@@ -256,8 +256,13 @@ def check_bridge():
     java = ACTIVITY.read_text()
     cpp = HOST_CPP.read_text()
     table = re.findall(r'\{"(\w+)", "([^"]+)", JniResult::(\w+)\}', cpp)
-    if len(table) != 24:
-        problem(f"AndroidHost.cpp: {len(table)} host methods found in its table, 24 expected")
+    # The sizes the arrays declare: every entry must be one this check reads.
+    declared = re.search(r"std::array<AndroidHostMethod, (\d+)> kMethods", cpp)
+    declared_natives = re.search(r"std::array<JNINativeMethod, (\d+)> kNatives", cpp)
+    expected = int(declared.group(1)) if declared else -1
+    expected_natives = int(declared_natives.group(1)) if declared_natives else -1
+    if len(table) != expected:
+        problem(f"AndroidHost.cpp: {len(table)} host methods found in its table, {expected} declared")
     public = {}
     for result, name, params in re.findall(r"public\s+(\w+)\s+(\w+)\s*\(([^)]*)\)\s*\{", java):
         public.setdefault(name, []).append(java_signature(result, params))
@@ -267,7 +272,7 @@ def check_bridge():
     natives_java = {name: java_signature(result, params)
                     for result, name, params in re.findall(r"private\s+static\s+native\s+(\w+)\s+(\w+)\s*\(([^)]*)\)", java)}
     natives_cpp = dict(re.findall(r'JniText<NameField>\("(\w+)"\), JniText<SignatureField>\("([^"]+)"\)', cpp))
-    if natives_java != natives_cpp or len(natives_cpp) != 3:
+    if natives_java != natives_cpp or len(natives_cpp) != expected_natives:
         problem(f"natives differ: Java {natives_java}, C++ {natives_cpp}")
     return len(table), len(natives_cpp)
 

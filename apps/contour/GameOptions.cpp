@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/SafeInsets.h"
+
 namespace {
 
 // A number option's check, with a message that says what the option takes in words a player reads
@@ -74,6 +76,16 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
             return ParseSize(text, w, h) ? std::string() : std::string("expected WxH, e.g. 450x800");
         })
         ->type_name("WxH");
+    cli.add_option("--safe-area", options.safeArea,
+                   "Safe-area insets in pixels, as a phone with a cutout and system bars reports them: "
+                   "buttons and texts keep inside, backgrounds fill the screen (default 0,0,0,0)")
+        ->check([](const std::string& text) {
+            return engine::ParseSafeInsets(text)
+                       ? std::string()
+                       : std::string(
+                             "expected four whole pixel counts TOP,RIGHT,BOTTOM,LEFT, e.g. 132,0,96,0");
+        })
+        ->type_name("TOP,RIGHT,BOTTOM,LEFT");
     CLI::Option* screenshotDir = cli.add_option("--screenshot-dir", options.screenshotDir,
                                                 "Write numbered PNG frames into this folder");
     CLI::Option* screenshotEvery = cli.add_option("--screenshot-every", options.screenshotEvery,
@@ -146,6 +158,38 @@ void AddGameOptions(CLI::App& cli, GameOptions& options) {
     script->excludes(autoplay)->excludes(monkey);
     monkey->excludes(autoplay);
     screenshotEvery->needs(screenshotDir);
+    // The insets against the screen they are for, once both are known.
+    cli.final_callback([&options] {
+        if (std::string problem = CheckSafeArea(options); !problem.empty()) {
+            throw CLI::ValidationError("--safe-area", problem);
+        }
+    });
+}
+
+void ScreenSize(const GameOptions& options, bool headless, int& width, int& height) {
+    width = headless ? 720 : 450;
+    height = headless ? 1280 : 800;
+    if (!options.size.empty()) {
+        ParseSize(options.size, width, height);
+    }
+}
+
+std::string CheckSafeArea(const GameOptions& options) {
+    if (options.safeArea.empty()) {
+        return {};
+    }
+    const std::optional<engine::SafeInsets> insets = engine::ParseSafeInsets(options.safeArea);
+    if (!insets) {
+        return fmt::format("'{}' is not four whole pixel counts TOP,RIGHT,BOTTOM,LEFT", options.safeArea);
+    }
+    int w = 0;
+    int h = 0;
+    ScreenSize(options, options.headless, w, h);
+    if (!engine::UsableInsets(*insets, w, h)) {
+        return fmt::format("{} leaves less than half of the {}x{} screen's width or height inside",
+                           options.safeArea, w, h);
+    }
+    return {};
 }
 
 bool ParseSize(const std::string& text, int& width, int& height) {

@@ -20,7 +20,8 @@ struct GameOptions {
     std::string quality;
     bool fullscreen = false;
     bool mute = false;
-    std::string size;  // "WxH"
+    std::string size;      // "WxH"
+    std::string safeArea;  // "TOP,RIGHT,BOTTOM,LEFT" in pixels: a phone's safe-area insets to try
     std::string screenshotDir;
     float screenshotEvery = 0.0f;
     std::string autoplay;       // "perfect", "idle", "random" or "human": a bot plays; empty: the player does
@@ -37,5 +38,10 @@ struct GameOptions {
 
 // The window (or headless surface) size: --size, else 450 x 800 windowed and 720 x 1280 headless.
 bool ParseSize(const std::string& text, int& width, int& height);
+// The screen the session opens: --size, else the default of a window or a headless run.
+void ScreenSize(const GameOptions& options, bool headless, int& width, int& height);
+// Empty when --safe-area (if given) leaves a usable area on the screen the session opens, else what
+// is wrong with it.
+std::string CheckSafeArea(const GameOptions& options);
 
 void AddGameOptions(CLI::App& cli, GameOptions& options);

@@ -16,6 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/host/DevHost.h"
 #include "game/data/TableError.h"
@@ -59,10 +60,12 @@ int RunGame(const GameOptions& options) {
     engine::ApplicationDef appDef;
     appDef.headless = headless;
     appDef.fullscreen = options.fullscreen;
-    appDef.windowWidth = headless ? 720 : 450;
-    appDef.windowHeight = headless ? 1280 : 800;
-    if (!options.size.empty()) {
-        ParseSize(options.size, appDef.windowWidth, appDef.windowHeight);
+    ScreenSize(options, headless, appDef.windowWidth, appDef.windowHeight);
+    if (!options.safeArea.empty()) {
+        // Checked against the screen when the command line was read; a host may report others later.
+        if (const std::optional<engine::SafeInsets> insets = engine::ParseSafeInsets(options.safeArea)) {
+            engine::Screen::SetSafeInsets(*insets);
+        }
     }
     if (!options.screenshotDir.empty()) {
         std::error_code ec;

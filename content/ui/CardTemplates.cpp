@@ -114,9 +114,10 @@ float PickIcon(float x, float y, float w, float h) {
 
 // ---- shared parts ----
 
-// The balance at the top: the coin icon the coins fly to and the number.
-engine::UILabel* BuildCounter(engine::GameObject& root, MoneyItem*& itemOut) {
-    engine::GameObject* counter = Place(root, "moneyItem", glm::vec3(0.0f, 588.0f, 0.0f));
+// The balance at the top of the safe area: the coin icon the coins fly to and the number.
+engine::UILabel* BuildCounter(engine::GameObject& root, engine::UIWidget& safeArea, MoneyItem*& itemOut) {
+    engine::GameObject* counter = Place(root, "moneyItem", glm::vec3(0.0f));
+    Anchor(*counter, engine::UIPivot::Top, glm::vec2(0.0f, -52.0f), safeArea);
     Sprite(*counter, "rounded", 280, 88, colour::kCounter, 5);
     auto* item = counter->AddComponent<MoneyItem>();
     engine::GameObject* coin = Place(*counter, "coinSprite", glm::vec3(-96.0f, 0.0f, 0.0f));
@@ -208,7 +209,7 @@ void BuildDialogOpenCard(engine::GameObject& root) {
     engine::GameObject& panel = *frame.panel;
 
     MoneyItem* item = nullptr;
-    dialog->labelMoney = BuildCounter(root, item);
+    dialog->labelMoney = BuildCounter(root, *frame.safeArea, item);
     dialog->moneyItem = item;
 
     // The grand prize: a role picture, or the big coin amount.
@@ -267,7 +268,7 @@ void BuildDialogReward(engine::GameObject& root) {
     engine::GameObject& panel = *frame.panel;
 
     MoneyItem* item = nullptr;
-    dialog->labelMoney = BuildCounter(root, item);
+    dialog->labelMoney = BuildCounter(root, *frame.safeArea, item);
     dialog->moneyItem = item;
 
     // A second title, not a plate: a rounded orange plate here read as a button.

@@ -197,9 +197,9 @@ void BuildGauge(GameMenu& menu, engine::GameObject& parent) {
 void BuildGameMenu(engine::GameObject& root) {
     GameMenu* menu = nullptr;
     engine::GameObject* frame = BuildMenuFrame<GameMenu>(root, &menu);
-    // Sized to the visible frame like rootObj, so the rows anchored to it follow the screen's shape.
+    // Kept on the safe area like rootObj, so the rows anchored to it follow the screen's shape.
     engine::GameObject* content = frame->CreateChild("root");
-    content->AddComponent<UIContainer>();
+    content->AddComponent<UIContainer>()->area = UIContainer::Area::Safe;
     menu->root = content;
 
     // The coins picked up fly from about where the runner is on the screen.

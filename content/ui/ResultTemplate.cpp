@@ -118,8 +118,9 @@ void BuildCards(engine::GameObject& panel, glm::vec3 at, DialogResult& dialog) {
 }
 
 // The counter at the top: the coin icon the coins fly to and the balance before the win.
-void BuildCounter(engine::GameObject& root, glm::vec3 at, DialogResult& dialog) {
-    engine::GameObject* counter = Place(root, "moneyItem", at);
+void BuildCounter(engine::GameObject& root, engine::UIWidget& safeArea, DialogResult& dialog) {
+    engine::GameObject* counter = Place(root, "moneyItem", glm::vec3(0.0f));
+    Anchor(*counter, engine::UIPivot::Top, glm::vec2(0.0f, -52.0f), safeArea);
     Sprite(*counter, "rounded", 280, 88, colour::kCounter, 5);
     auto* item = counter->AddComponent<MoneyItem>();
     engine::GameObject* coin = Place(*counter, "coinSprite", glm::vec3(-96.0f, 0.0f, 0.0f));
@@ -139,7 +140,7 @@ void BuildDialogResult(engine::GameObject& root) {
     dialog->controller = frame.controller;
     engine::GameObject& panel = *frame.panel;
 
-    BuildCounter(root, glm::vec3(0.0f, 588.0f, 0.0f), *dialog);
+    BuildCounter(root, *frame.safeArea, *dialog);
 
     // The finished level is the dialog's title, ink on the cream as the other dialogs' titles are: on an
     // orange plate it read as a second button, like the continue below it.

@@ -126,6 +126,7 @@ void BuildDialogPause(engine::GameObject& root) {
     // The countdown in place of the panel: a large white number on a dark disc, which reads over any
     // part of the track at phone size, a little above the middle so the runner stays in sight.
     engine::GameObject* count = Place(root, "countdown", {0.0f, 100.0f, 0.0f});
+    Anchor(*count, engine::UIPivot::Center, {0.0f, 100.0f}, *frame.safeArea);
     auto* countdown = count->AddComponent<ResumeCountdown>();
     dialog->countdown = countdown;
     Sprite(*Place(*count, "disc", {0.0f, 0.0f, 0.0f}), "RD_disc", 380, 380,

@@ -52,10 +52,17 @@ glm::vec2 ArcPoint(float t) {
     return {kArcCx + kArcR * std::sin(phi), kArcCy - kArcR * std::cos(phi)};
 }
 
-// The visible frame of the screen in UI units, as the menu's content root is sized.
+// The visible frame of the screen in UI units.
 glm::vec2 Visible() {
     const glm::ivec2 size = UIContainer::VisibleSize(engine::Screen::width(), engine::Screen::height());
     return {static_cast<float>(size.x), static_cast<float>(size.y)};
+}
+
+// A child of `content` (a frame on the safe area) kept at `side` of it plus `offset`.
+GameObject* PlaceAt(GameObject& content, std::string_view name, engine::UIPivot side, glm::vec2 offset) {
+    GameObject* obj = Place(content, name, glm::vec3(0.0f));
+    Anchor(*obj, side, offset);
+    return obj;
 }
 
 // --- drawing ---------------------------------------------------------------------------------------
@@ -353,8 +360,8 @@ void BuildToggle(GameObject& slot, StartMenu* menu, const Toggle& t) {
     menu->*t.offRef = off;
 }
 
-void BuildSettingsBar(GameObject& content, StartMenu* menu, glm::vec3 at) {
-    GameObject* bar = Place(content, "setting", at);
+void BuildSettingsBar(GameObject& content, StartMenu* menu, glm::vec2 fromTopLeft) {
+    GameObject* bar = PlaceAt(content, "setting", engine::UIPivot::TopLeft, fromTopLeft);
     bar->transform().localScale = glm::vec3(kBarScale, kBarScale, 1.0f);
 
     GameObject* bgObj = Place(*bar, "bg", glm::vec3(-25.0f, 0.0f, 0.0f));
@@ -383,8 +390,8 @@ void BuildSettingsBar(GameObject& content, StartMenu* menu, glm::vec3 at) {
     Icon(*gear, "StartMenu_gear", 40, colour::kWhite, 6);
 }
 
-void BuildMoney(GameObject& content, StartMenu* menu, glm::vec3 at) {
-    GameObject* money = Place(content, "money", at);
+void BuildMoney(GameObject& content, StartMenu* menu, glm::vec2 fromTopRight) {
+    GameObject* money = PlaceAt(content, "money", engine::UIPivot::TopRight, fromTopRight);
     Sprite(*money, "rounded", 220, 84, colour::kPlate, 1);
     Sprite(*Place(*money, "coin", glm::vec3(-70.0f, 0.0f, 0.0f)), "StartMenu_coin", 64, 64, colour::kWhite, 2,
            UISpriteType::Simple);
@@ -409,9 +416,9 @@ void AddShine(engine::UISprite& ribbon) {
     ribbon.gameObject().AddComponent<MyLight>();
 }
 
-void BuildLogos(GameObject& content, StartMenu* menu, glm::vec3 at) {
+void BuildLogos(GameObject& content, StartMenu* menu, glm::vec2 fromTop) {
     // A normal level: the game's name on a warm ribbon.
-    GameObject* logo0 = Place(content, "logo0", at);
+    GameObject* logo0 = PlaceAt(content, "logo0", engine::UIPivot::Top, fromTop);
     Sprite(*Place(*logo0, "shadow", glm::vec3(0.0f, -10.0f, 0.0f)), "rounded", 620, 150,
            glm::vec4(0.62f, 0.30f, 0.05f, 1.0f), 1);
     AddShine(*Sprite(*logo0, "rounded", 620, 150, colour::kOrange, 2));
@@ -420,7 +427,7 @@ void BuildLogos(GameObject& content, StartMenu* menu, glm::vec3 at) {
     menu->logo0 = logo0;
 
     // A snow level: coins to grab, on an icy ribbon.
-    GameObject* logo1 = Place(content, "logo1", at);
+    GameObject* logo1 = PlaceAt(content, "logo1", engine::UIPivot::Top, fromTop);
     Sprite(*Place(*logo1, "shadow", glm::vec3(0.0f, -10.0f, 0.0f)), "rounded", 620, 150,
            glm::vec4(0.08f, 0.16f, 0.38f, 1.0f), 1);
     AddShine(*Sprite(*logo1, "rounded", 620, 150, glm::vec4(0.18f, 0.36f, 0.70f, 1.0f), 2));
@@ -436,8 +443,8 @@ void BuildLogos(GameObject& content, StartMenu* menu, glm::vec3 at) {
     menu->logo1 = logo1;
 }
 
-void BuildShop(GameObject& content, StartMenu* menu, glm::vec3 at) {
-    GameObject* shop = Place(content, "shopButton", at);
+void BuildShop(GameObject& content, StartMenu* menu, glm::vec2 fromBottomLeft) {
+    GameObject* shop = PlaceAt(content, "shopButton", engine::UIPivot::BottomLeft, fromBottomLeft);
     GameObject* button = Button(*shop, "ShopAction", glm::vec3(0.0f), 136, 136, "rounded", colour::kGreen, 2,
                                 Call(menu, &StartMenu::ShopAction));
     Icon(*button, "StartMenu_shirt", 84, colour::kWhite, 3);
@@ -455,46 +462,45 @@ void BuildTopMenu(engine::GameObject& root) {
     TopMenu* menu = nullptr;
     GameObject* content = BuildMenuFrame<TopMenu>(root, &menu);
     const glm::vec2 half = Visible() * 0.5f;
-    const float rowY = half.y - 90.0f;
-    GameObject* bar = Place(*content, "bar", glm::vec3(0.0f, rowY, 0.0f));
+    constexpr float kRowDown = -90.0f;
+    GameObject* bar = PlaceAt(*content, "bar", engine::UIPivot::Top, {0.0f, kRowDown});
     Sprite(*bar, "white", static_cast<int>(half.x * 2.0f), 150, colour::kPlate, 0, UISpriteType::Simple);
 
-    GameObject* back = Button(*content, "BackAction", glm::vec3(-half.x + 80.0f, rowY, 0.0f), 100, 100,
-                              "circle", colour::kBlue, 2, Call(menu, &TopMenu::BackAction));
+    GameObject* back = Button(*content, "BackAction", glm::vec3(0.0f), 100, 100, "circle", colour::kBlue, 2,
+                              Call(menu, &TopMenu::BackAction));
+    Anchor(*back, engine::UIPivot::TopLeft, {80.0f, kRowDown});
     Icon(*back, "back", 56, colour::kWhite, 3);
     menu->back = back;
 
-    GameObject* settings = Button(*content, "SettingAction", glm::vec3(half.x - 80.0f, rowY, 0.0f), 100, 100,
-                                  "circle", colour::kBlue, 2, Call(menu, &TopMenu::SettingAction));
+    GameObject* settings = Button(*content, "SettingAction", glm::vec3(0.0f), 100, 100, "circle",
+                                  colour::kBlue, 2, Call(menu, &TopMenu::SettingAction));
+    Anchor(*settings, engine::UIPivot::TopRight, {-80.0f, kRowDown});
     Icon(*settings, "StartMenu_gear", 64, colour::kWhite, 3);
     menu->settting = settings;
 
-    menu->label = Label(*Place(*content, "label", glm::vec3(0.0f, rowY, 0.0f)), "", 56,
+    menu->label = Label(*PlaceAt(*content, "label", engine::UIPivot::Top, {0.0f, kRowDown}), "", 56,
                         static_cast<int>(half.x * 2.0f) - 300, 90, colour::kWhite, 2, true);
-    menu->money = glm::vec3(half.x - 240.0f, rowY, 0.0f);
+    menu->money = glm::vec3(half.x - 240.0f, half.y + kRowDown, 0.0f);
 }
 
 void BuildStartMenu(engine::GameObject& root) {
     StartMenu* menu = nullptr;
     GameObject* content = BuildMenuFrame<StartMenu>(root, &menu);
     menu->rootObj = content;
-    const glm::vec2 half = Visible() * 0.5f;
-    const float top = half.y;
-    const float bottom = -half.y;
 
     // Top row: the settings bar unfolds from the left corner towards the balance in the right one.
-    BuildSettingsBar(*content, menu, glm::vec3(-half.x + 76.0f, top - 90.0f, 0.0f));
-    BuildMoney(*content, menu, glm::vec3(half.x - 122.0f, top - 90.0f, 0.0f));
+    BuildSettingsBar(*content, menu, {76.0f, -90.0f});
+    BuildMoney(*content, menu, {-122.0f, -90.0f});
 
-    GameObject* level = Place(*content, "level", glm::vec3(0.0f, top - 240.0f, 0.0f));
+    GameObject* level = PlaceAt(*content, "level", engine::UIPivot::Top, {0.0f, -240.0f});
     Sprite(*level, "rounded", 400, 120, colour::kPlate, 1);
     menu->labelLevel = Label(*Place(*level, "labelLevel", glm::vec3(0.0f)), "level 1", 84, 370, 104,
                              colour::kWhite, 2, true);
 
-    BuildLogos(*content, menu, glm::vec3(0.0f, top - 430.0f, 0.0f));
-    BuildShop(*content, menu, glm::vec3(-half.x + 110.0f, bottom + 130.0f, 0.0f));
+    BuildLogos(*content, menu, {0.0f, -430.0f});
+    BuildShop(*content, menu, {110.0f, 130.0f});
 
-    GameObject* hint = Place(*content, "hint", glm::vec3(0.0f, bottom + 130.0f, 0.0f));
+    GameObject* hint = PlaceAt(*content, "hint", engine::UIPivot::Bottom, {0.0f, 130.0f});
     Sprite(*hint, "rounded", 330, 80, colour::kPlate, 1);
     Label(*Place(*hint, "label", glm::vec3(0.0f)), "Tap to start", 46, 310, 64, colour::kWhite, 2, true);
 }
@@ -502,8 +508,9 @@ void BuildStartMenu(engine::GameObject& root) {
 void BuildHandItem(engine::GameObject& root) {
     root.AddComponent<engine::UIPanel>()->depth = kMenuDepth + 1;  // over the start menu and the HUD
     auto* item = root.AddComponent<HandItem>();
-    const float bottom = -Visible().y * 0.5f;
-    GameObject* guide = Place(root, "guide", glm::vec3(0.0f, bottom + 360.0f, 0.0f));
+    // Over the free screen above the bottom row, clear of a phone's navigation bar.
+    GameObject* guide = Place(root, "guide", glm::vec3(0.0f));
+    Anchor(*guide, engine::UIPivot::Bottom, {0.0f, 360.0f}, *SafeArea(root));
     item->guide = guide;
 
     GameObject* anim = guide->CreateChild("tutorAnim");

@@ -137,6 +137,21 @@ void Anchor(engine::GameObject& obj, engine::UIPivot side, glm::vec2 offset) {
     anchor->offset = offset;
 }
 
+void Anchor(engine::GameObject& obj, engine::UIPivot side, glm::vec2 offset, engine::UIWidget& container) {
+    auto* anchor = obj.AddComponent<engine::UIAnchor>();
+    anchor->side = side;
+    anchor->offset = offset;
+    anchor->container = &container;
+}
+
+engine::UIWidget* SafeArea(engine::GameObject& parent) {
+    engine::GameObject* obj = parent.CreateChild("safeArea");
+    // Added before the container, which takes it up when it wakes (a template's objects wake later).
+    auto* widget = obj->AddComponent<engine::UIWidget>();
+    obj->AddComponent<UIContainer>()->area = UIContainer::Area::Safe;
+    return widget;
+}
+
 DialogFrame BuildDialogFrame(engine::GameObject& root, int w, int h, std::string_view title,
                              bool closeButton) {
     DialogFrame frame;
@@ -149,8 +164,10 @@ DialogFrame BuildDialogFrame(engine::GameObject& root, int w, int h, std::string
     bg->AddComponent<UIContainer>();
     bg->AddComponent<engine::UIBoxCollider>();
 
+    frame.safeArea = SafeArea(root);
     frame.panel = root.CreateChild("panel");
     Sprite(*frame.panel, "rounded", w, h, colour::kPaper, 1);
+    Anchor(*frame.panel, engine::UIPivot::Center, glm::vec2(0.0f), *frame.safeArea);
     AddPop(*frame.panel, kBringIn, 0.7f, 1.0f, 0.3f);
     AddPop(*frame.panel, kDismiss, 1.0f, 0.7f, 0.15f);
 

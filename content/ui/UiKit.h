@@ -19,6 +19,7 @@ namespace engine {
 class UILabel;
 class UIBoxCollider;
 class UIFocusGroup;
+class UIWidget;
 }  // namespace engine
 
 namespace content::ui {
@@ -84,9 +85,15 @@ engine::GameObject* TextButton(engine::GameObject& parent, std::string_view name
                                int h, glm::vec4 colour, int depth, std::string_view caption, int fontSize,
                                std::function<void()> action);
 
-// Keeps obj at `side` of the visible frame (the widget on its parent, e.g. a menu's rootObj) plus
-// `offset`, whatever the screen's shape.
+// Keeps obj at `side` of the safe frame (the widget on its parent, e.g. a menu's rootObj) plus
+// `offset`, whatever the screen's shape and insets.
 void Anchor(engine::GameObject& obj, engine::UIPivot side, glm::vec2 offset);
+// The same against `container`, which need not be the parent (e.g. a dialog's safeArea).
+void Anchor(engine::GameObject& obj, engine::UIPivot side, glm::vec2 offset, engine::UIWidget& container);
+
+// A child "safeArea" of `parent` kept on the screen's safe area: the frame that a screen's buttons,
+// counters and texts anchor to when they are not its children.
+engine::UIWidget* SafeArea(engine::GameObject& parent);
 
 // An action that calls target->method() while the target lives (templates bind buttons with it).
 template <class T>
@@ -94,13 +101,17 @@ std::function<void()> Call(T* target, void (T::*method)()) {
     return engine::WeakCall(target, method);
 }
 
-// The standard dialog: dimmed full screen that takes the touches below, a panel of w x h that pops in
-// and out, a title at its top and, when `closeButton`, a round "CloseAction" button at its top right
-// that runs the dialog's CloseAction. The dialog component itself is added by the caller.
+// The standard dialog: dimmed full screen that takes the touches below, a panel of w x h centred on
+// the safe area that pops in and out, a title at its top and, when `closeButton`, a round "CloseAction"
+// button at its top right that runs the dialog's CloseAction. The dialog component itself is added by the
+// caller.
 struct DialogFrame {
     ControlStateController* controller = nullptr;
     // The keys' focus over the dialog's buttons (the dialog component takes it up).
     engine::UIFocusGroup* focus = nullptr;
+    // The safe area; the panel keeps to its centre, and whatever the dialog puts beside the panel
+    // anchors to it.
+    engine::UIWidget* safeArea = nullptr;
     engine::GameObject* panel = nullptr;
     engine::UILabel* title = nullptr;
     engine::GameObject* close = nullptr;
@@ -109,12 +120,13 @@ DialogFrame BuildDialogFrame(engine::GameObject& root, int w, int h, std::string
                              bool closeButton);
 
 // A menu's frame: the animated root, the menu component with its controller, and the content root
-// "rootObj" sized to the visible frame, which is returned.
+// "rootObj" kept on the safe area, which is returned. Its full-screen backgrounds take
+// UIContainer's visible area.
 template <class Menu>
 engine::GameObject* BuildMenuFrame(engine::GameObject& root, Menu** menuOut = nullptr) {
     ControlStateController* controller = AnimatedRoot(root, kMenuDepth, false);
     engine::GameObject* content = root.CreateChild("rootObj");
-    content->AddComponent<UIContainer>();
+    content->AddComponent<UIContainer>()->area = UIContainer::Area::Safe;
     auto* menu = root.AddComponent<Menu>();
     menu->mainController = controller;
     if (menuOut != nullptr) {

@@ -59,7 +59,7 @@ void UiTemplates::BuildToast(engine::GameObject& root) {
     // Low on the visible frame, above the bottom row of buttons (the shop's), as a phone's toast sits:
     // white on a near-black plate reads over any screen.
     engine::GameObject* frame = root.CreateChild("frame");
-    frame->AddComponent<UIContainer>();
+    frame->AddComponent<UIContainer>()->area = UIContainer::Area::Safe;
     engine::GameObject* plate = frame->CreateChild("toast");
     ui::Anchor(*plate, engine::UIPivot::Bottom, glm::vec2(0.0f, 330.0f));
     toast->plate = ui::Sprite(*plate, "rounded", 200, 100, glm::vec4(0.07f, 0.08f, 0.12f, 1.0f), 0);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/GraphicsMemory.h"
+#include "engine/app/LeakCheck.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/ImageFile.h"
 #include "engine/core/Input.h"
@@ -16,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SystemInfo.h"
+#include "engine/core/SystemProbe.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -89,6 +92,7 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
             Log::Info("video: no OpenGL ES context ({}); running without drawing", SDL_GetError());
         }
     } else {
+        leakcheck::KeepModulesForLeakCheck();
         SDL_GL_SetSwapInterval(def.vsync && !def.headless ? 1 : 0);
         if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
             app.m_GlRenderer = name;
@@ -113,7 +117,13 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
     SystemInfo& info = SystemInfo::Current();
     info.screenWidth = drawW;
     info.screenHeight = drawH;
-    info.systemMemorySize = SDL_GetSystemRAM();
+    SystemProbe::FillFromSystem(info);
+    if (info.systemMemorySize <= 0) {
+        info.systemMemorySize = SDL_GetSystemRAM();
+    }
+    if (info.processorCount <= 0) {
+        info.processorCount = SDL_GetCPUCount();
+    }
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
         info.screenDpi = ddpi;
@@ -125,7 +135,14 @@ std::optional<Application> Application::Create(const ApplicationDef& def, std::s
         glGetIntegerv(GL_MINOR_VERSION, &minor);
         // A GLES 3.2 context offers geometry and tessellation stages: shader-model-5 class.
         info.graphicsShaderLevel = major >= 3 ? (minor >= 2 ? 50 : (minor == 1 ? 45 : 35)) : 30;
+        const GraphicsMemoryReading video = ReadGraphicsMemory(CurrentContextQueries());
+        info.graphicsMemorySize = video.megabytes;
+        info.graphicsMemorySource = video.source;
     }
+    Log::Info("device: {} MB memory, {} processors at {} MHz; graphics: {} MB ({}), shader level {}, {}x{}",
+              info.systemMemorySize, info.processorCount, info.processorFrequency, info.graphicsMemorySize,
+              info.graphicsMemorySource.empty() ? "the driver does not say" : info.graphicsMemorySource,
+              info.graphicsShaderLevel, info.screenWidth, info.screenHeight);
 
     if (app.m_GlContext != nullptr) {
         SDL_Window* window = app.m_Window;

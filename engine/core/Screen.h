@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/SafeInsets.h"
+
 namespace engine {
 
 class Screen {
@@ -23,6 +25,10 @@ public:
     static bool Capture(std::vector<uint8_t>& rgb, int& width, int& height) {
         return s_Capture ? s_Capture(rgb, width, height) : false;
     }
+    // The safe area's insets. Zero unless the host or the command line says otherwise; they may
+    // change at run time (a phone reports its cutout after start), and the UI follows each frame.
+    static SafeInsets safeInsets() { return s_SafeInsets; }
+    static void SetSafeInsets(SafeInsets insets) { s_SafeInsets = insets; }
     // Whether this frame is drawn. A headless run draws only the frames it keeps as screenshots.
     static bool drawing() { return s_Drawing; }
     static void SetDrawing(bool drawing) { s_Drawing = drawing; }
@@ -32,6 +38,7 @@ private:
     static inline int s_Height = 1280;
     static inline CaptureHandler s_Capture;
     static inline bool s_Drawing = true;
+    static inline SafeInsets s_SafeInsets;
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<AndroidHostMethod, 24> kMethods{{
+constexpr std::array<AndroidHostMethod, 29> kMethods{{
     {"internalVibrateSmall", "()V", JniResult::Void},
     {"internalVibrateBig", "()V", JniResult::Void},
     {"internalShowAdsBanner", "()V", JniResult::Void},
@@ -36,6 +36,13 @@ constexpr std::array<AndroidHostMethod, 24> kMethods{{
     {"setNotificationStatus", "(Z)V", JniResult::Void},
     {"isNotificationOn", "()Z", JniResult::Bool},
     {"setNotificationAlarm", "(Z)V", JniResult::Void},
+    // The quality tier's figures and the notification permission.
+    {"getGraphicsMemory", "()J", JniResult::Long},
+    {"getProcessorCount", "()I", JniResult::Int},
+    {"getProcessorFrequency", "()I", JniResult::Int},
+    {"requestNotificationPermission", "()Z", JniResult::Bool},
+    // The screen's safe-area insets, "T,R,B,L" in pixels.
+    {"getSafeAreaInsets", "()Ljava/lang/String;", JniResult::String},
 }};
 
 constexpr const char* kStringType = "Ljava/lang/String;";
@@ -78,6 +85,12 @@ void JNICALL NativeVideoAdsReady(JNIEnv* env, jclass /*cls*/, jstring adsType) {
 void JNICALL NativeInterstitialAdClosed(JNIEnv* env, jclass /*cls*/) {
     Forward(env, "OnInterstitialAdClosed", nullptr);
 }
+void JNICALL NativeNotificationPermission(JNIEnv* env, jclass /*cls*/, jstring answer) {
+    Forward(env, "NotificationPermissionCallBack", answer);
+}
+void JNICALL NativeSafeAreaChanged(JNIEnv* env, jclass /*cls*/, jstring insets) {
+    Forward(env, "SafeAreaChangedCallBack", insets);
+}
 
 // The desktop JDK's jni.h declares these fields char*, the NDK's const char*.
 template <class Field>
@@ -92,13 +105,17 @@ Field JniText(const char* text) {
 using NameField = decltype(JNINativeMethod::name);
 using SignatureField = decltype(JNINativeMethod::signature);
 
-const std::array<JNINativeMethod, 3> kNatives{{
+const std::array<JNINativeMethod, 5> kNatives{{
     {JniText<NameField>("VideoAdsClosedCallBack"), JniText<SignatureField>("(Ljava/lang/String;)V"),
      reinterpret_cast<void*>(&NativeVideoAdsClosed)},
     {JniText<NameField>("VideoAdsReadyCallBack"), JniText<SignatureField>("(Ljava/lang/String;)V"),
      reinterpret_cast<void*>(&NativeVideoAdsReady)},
     {JniText<NameField>("OnInterstitialAdClosed"), JniText<SignatureField>("()V"),
      reinterpret_cast<void*>(&NativeInterstitialAdClosed)},
+    {JniText<NameField>("NotificationPermissionCallBack"), JniText<SignatureField>("(Ljava/lang/String;)V"),
+     reinterpret_cast<void*>(&NativeNotificationPermission)},
+    {JniText<NameField>("SafeAreaChangedCallBack"), JniText<SignatureField>("(Ljava/lang/String;)V"),
+     reinterpret_cast<void*>(&NativeSafeAreaChanged)},
 }};
 
 const AndroidHostMethod* FindMethod(std::string_view name) {

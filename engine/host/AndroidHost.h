@@ -1,7 +1,7 @@
 // AndroidHost: the phone's host activity reached through JNI. Call() invokes the activity's Java method
 // of the same name with the JNI signature of the host-method table; the activity's native callbacks
-// (VideoAdsClosedCallBack, VideoAdsReadyCallBack, OnInterstitialAdClosed) come back through
-// SendCallback as messages to the bridge's object.
+// (VideoAdsClosedCallBack, VideoAdsReadyCallBack, OnInterstitialAdClosed, SafeAreaChangedCallBack)
+// come back through SendCallback as messages to the bridge's object.
 //
 // Threads: Call() runs on the game's thread (the one SDL attached to the VM); the callbacks arrive on
 // the activity's UI thread and only queue a message, which the scene delivers on the game's thread.

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 
 namespace engine {
 namespace {
@@ -176,6 +177,11 @@ HostValue DevHost::Call(std::string_view method, const std::vector<HostArg>& arg
         "getPhoneMemory",
         "getAPILevel",
         "isNotificationOn",
+        "getGraphicsMemory",
+        "getProcessorCount",
+        "getProcessorFrequency",
+        "requestNotificationPermission",
+        "getSafeAreaInsets",
     };
     if (!args.empty() && std::find(std::begin(kNoArgs), std::end(kNoArgs), method) != std::end(kNoArgs)) {
         ArgsAre(method, args, {});
@@ -223,6 +229,13 @@ HostValue DevHost::Call(std::string_view method, const std::vector<HostArg>& arg
         return m_Def.apiLevel;
     } else if (plain("isNotificationOn")) {
         return m_NotificationsOn;
+    } else if (plain("getGraphicsMemory") || plain("getProcessorCount") || plain("getProcessorFrequency")) {
+        return {};  // the desktop's own figures, read from its system and GL driver, stand
+    } else if (plain("requestNotificationPermission")) {
+        return true;  // a desktop posts nothing and asks nobody
+    } else if (plain("getSafeAreaInsets")) {
+        // The desktop's screen has no cutout: the insets it has are the command line's (--safe-area).
+        return FormatSafeInsets(Screen::safeInsets());
     } else if (method == "flurryLogEvent") {
         if (ArgsAre(method, args, {kText})) {
             AppendAnalytics(nullptr, Text(args[0]), nullptr);

@@ -921,6 +921,23 @@ bool PreferenceStore::Flush() {
     return true;
 }
 
+bool PreferenceStore::Commit() {
+    const bool flushed = Flush();
+    sqlite3* db = m_Db.get();
+    if (db == nullptr || m_ReadOnly) {
+        return false;  // the values live in memory only
+    }
+    // Passive: it never waits for another connection, so leaving the game never stalls on a reader.
+    int logFrames = 0;
+    int folded = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+    if (rc != SQLITE_OK) {
+        Log::Warning("prefs: folding the log into '{}' failed: {}", m_Path.string(), sqlite3_errmsg(db));
+        return false;
+    }
+    return flushed && folded == logFrames;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const {
     return Cached(key) != nullptr;
 }

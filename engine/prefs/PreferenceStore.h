@@ -72,6 +72,12 @@ public:
     // Writes every unsaved value to the file in one transaction; true when nothing is left unsaved.
     // The destructor tries once more; what it cannot write is lost, with one error logged.
     bool Flush();
+    // Flush, then makes the file hold every value by itself and be on the disk: the write-ahead log is
+    // folded into it and both are synced. The game does this when it leaves the screen, since a phone
+    // may end a process in the background without a word, and its power may go after that. True when
+    // nothing is left unsaved and the file holds it all (a reader that keeps an old snapshot can hold
+    // part of the log back; it is folded in at a later checkpoint).
+    bool Commit();
     // Values set (or deleted) that are not on disk yet.
     size_t unsavedWrites() const { return m_Pending.size() + (m_PendingDeleteAll ? 1 : 0); }
     // Why the last write to the file failed; None once every value is on disk.

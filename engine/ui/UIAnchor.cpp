@@ -1,6 +1,7 @@
 #include "engine/ui/UIAnchor.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UIRect.h"
 
 namespace engine {
@@ -20,15 +21,20 @@ void UIAnchor::LateUpdate() {
 }
 
 void UIAnchor::Apply() {
+    const GameObject* parent = gameObject().parent();
     const UIWidget* target = container.Get();
     if (target == nullptr) {
-        const GameObject* parent = gameObject().parent();
         target = parent != nullptr ? parent->GetComponent<UIWidget>() : nullptr;
     }
     if (target == nullptr) {
         return;
     }
-    const glm::vec2 point = SidePoint(*target, side) + offset;
+    glm::vec2 point = SidePoint(*target, side);
+    if (&target->gameObject() != parent) {
+        const glm::vec3 world = target->transform().TransformPoint(glm::vec3(point, 0.0f));
+        point = glm::vec2(parent != nullptr ? parent->transform().InverseTransformPoint(world) : world);
+    }
+    point += offset;
     glm::vec3& p = transform().localPosition;
     if (p.x != point.x || p.y != point.y) {
         p.x = point.x;

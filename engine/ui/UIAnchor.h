@@ -1,6 +1,8 @@
 // UIAnchor: keeps its object at a side or corner of a container widget (by default the widget on the
-// parent object, such as a menu's content root sized to the visible frame), plus an offset in UI units.
-// Screens taller or wider than the design frame thus keep their corner controls in the corners.
+// parent object, such as a menu's content root sized to the screen's safe area), plus an offset in UI
+// units. Screens taller or wider than the design frame thus keep their corner controls in the corners.
+// A container elsewhere in the tree (a sibling sized to the safe area, say) works too: its point is
+// carried over into the space of the anchored object's parent.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -14,7 +16,7 @@ namespace engine {
 class UIAnchor : public Component {
 public:
     UIPivot side = UIPivot::Center;
-    // Added to the side's point, in the container's local units (+x right, +y up).
+    // Added to the side's point, in the parent's local units (+x right, +y up).
     glm::vec2 offset{0.0f};
     // Null: the widget on the parent object.
     Ref<UIWidget> container;

@@ -46,6 +46,10 @@ public:
     // The visible area in UI units: (screen width x adjustment, activeHeight).
     glm::vec2 uiSize() const;
     UIRect visibleRect() const;
+    // The visible area less the screen's safe-area insets (Screen::safeInsets), in UI units: where
+    // buttons, counters and texts belong. An axis whose insets would leave less than half the screen
+    // (a window made small under a phone's insets) keeps its full extent.
+    UIRect safeRect() const;
 
     // Screen pixels (top left origin, +y down) <-> root units (centre origin, +y up).
     glm::vec2 ScreenToUI(glm::vec2 screen) const;

@@ -36,6 +36,23 @@ UIRect UIRoot::visibleRect() const {
     return UIRect::FromCenter(glm::vec2(0.0f), uiSize());
 }
 
+UIRect UIRoot::safeRect() const {
+    UIRect rect = visibleRect();
+    const SafeInsets insets = Screen::safeInsets();
+    const int w = std::max(Screen::width(), 1);
+    const int h = std::max(Screen::height(), 1);
+    const float adj = pixelSizeAdjustment();
+    if (UsableInsets(SafeInsets{0, insets.right, 0, insets.left}, w, h)) {
+        rect.xMin += static_cast<float>(insets.left) * adj;
+        rect.xMax -= static_cast<float>(insets.right) * adj;
+    }
+    if (UsableInsets(SafeInsets{insets.top, 0, insets.bottom, 0}, w, h)) {
+        rect.yMax -= static_cast<float>(insets.top) * adj;
+        rect.yMin += static_cast<float>(insets.bottom) * adj;
+    }
+    return rect;
+}
+
 glm::vec2 UIRoot::ScreenToUI(glm::vec2 screen) const {
     const float adj = pixelSizeAdjustment();
     const glm::vec2 half(static_cast<float>(Screen::width()) * 0.5f,

@@ -39,7 +39,7 @@ TestFpsLog* TestFpsLog::Place(engine::Scene& scene) {
     auto* text = obj->AddComponent<engine::UILabel>();
     text->pivot = engine::UIPivot::BottomRight;
     text->alignment = engine::UILabelAlignment::Right;
-    text->SetSize(300, 78);
+    text->SetSize(320, 104);  // four lines
     text->fontSize = 24;
     text->overflow = engine::UILabelOverflow::ClampContent;
     text->color = glm::vec4(1.0f, 1.0f, 0.3f, 1.0f);
@@ -48,8 +48,10 @@ TestFpsLog* TestFpsLog::Place(engine::Scene& scene) {
 
 void TestFpsLog::Start() {
     const engine::SystemInfo& info = engine::SystemInfo::Current();
-    pref = fmt::format("graphicsMS: ({}M)\nsystemMS: ({}M)\nfps: ", info.graphicsMemorySize,
-                       info.systemMemorySize);
+    // The processors' line is ours: the frame rate reads better beside what the device runs it on.
+    pref =
+        fmt::format("graphicsMS: ({}M)\nsystemMS: ({}M)\ncpu: ({} x {}MHz)\nfps: ", info.graphicsMemorySize,
+                    info.systemMemorySize, info.processorCount, info.processorFrequency);
     gameObject().SetActive(isTest);
     str.clear();
     str.reserve(pref.size() + 16);  // refreshes then reuse the buffer

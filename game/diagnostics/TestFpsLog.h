@@ -1,5 +1,5 @@
 // TestFpsLog: a development probe that shows the frame rate, with the device's graphics and system
-// memory, on the label of its own object, refreshed every deltaTime seconds of game time.
+// memory and its processors, on the label of its own object, refreshed every deltaTime seconds of game time.
 #pragma once
 
 #include <string>

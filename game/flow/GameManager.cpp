@@ -83,6 +83,12 @@ void GameManager::OnDestroy() {
     }
 }
 
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && Instance == this && !LocalDataManager::Commit()) {
+        engine::Log::Warning("leaving the game: the save could not be committed");
+    }
+}
+
 void GameManager::Start() {
     Init();
 }

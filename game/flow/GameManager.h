@@ -84,6 +84,9 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // Leaving the screen (the window's focus, the phone's background) commits the save: a phone may end
+    // a process in the background without a word. The run itself is paused by the HUD.
+    void OnApplicationFocus(bool hasFocus) override;
 
     // Start-up, on the first frame. A damaged table throws TableError out of InitCsv; nothing has been
     // written to the store by then.

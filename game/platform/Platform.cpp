@@ -1,7 +1,9 @@
 #include "game/platform/Platform.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <exception>
 
@@ -55,6 +57,21 @@ struct PendingToast {
 PendingToast& Pending() {
     static PendingToast pending;
     return pending;
+}
+
+std::function<void(bool)>& NotificationListener() {
+    static std::function<void(bool)> listener;
+    return listener;
+}
+
+// A host answer that is a positive count of the kind the host method gives; 0 otherwise.
+template <class T>
+int PositiveAnswer(const engine::HostValue& answer) {
+    const T* value = std::get_if<T>(&answer);
+    if (value == nullptr || *value <= 0) {
+        return 0;
+    }
+    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(*value), INT32_MAX));
 }
 
 int LocalHour() {
@@ -141,6 +158,7 @@ void Platform::ResetForTests() {
     HourSource() = nullptr;
     OwnToast() = nullptr;
     Pending() = PendingToast{};
+    NotificationListener() = nullptr;
 }
 
 Platform* Platform::Instance() {
@@ -182,6 +200,7 @@ void Platform::Awake() {
     _instance = this;
     Init();
     AttachCallbacks(currentActivity, this);
+    UpdateSafeArea();
     InitDailyBonus();
     adTime = RealNow() + kInterstitialGap;
 }
@@ -224,7 +243,7 @@ void Platform::OnApplicationQuit() {
     engine::Destroy(&gameObject());
 }
 
-bool Platform::OnMessage(std::string_view method, std::string_view /*argument*/) {
+bool Platform::OnMessage(std::string_view method, std::string_view argument) {
     if (method == "VideoAdsClosedCallBack") {
         if (_action) {
             // Cleared before it runs, so a reward that starts another video keeps the new one.
@@ -232,6 +251,14 @@ bool Platform::OnMessage(std::string_view method, std::string_view /*argument*/)
             _action = nullptr;
             reward();
         }
+        return true;
+    }
+    if (method == "NotificationPermissionCallBack") {
+        NotificationPermissionAnswered(argument);
+        return true;
+    }
+    if (method == "SafeAreaChangedCallBack") {
+        ApplySafeArea(argument);
         return true;
     }
     return method == "VideoAdsReadyCallBack" || method == "OnInterstitialAdClosed";
@@ -380,6 +407,26 @@ void Platform::Toast(std::string_view method, std::string_view text, float secon
 }
 void Platform::SetNotificationStatus(bool on) {
     CallHost("setNotificationStatus", {on});
+    if (on) {
+        // True: notifications may be posted already (or nothing needs asking); false: the player is being
+        // asked, and the answer comes back as NotificationPermissionCallBack.
+        QueryBool("requestNotificationPermission", true);
+    }
+}
+void Platform::SetNotificationListener(std::function<void(bool on)> listener) {
+    NotificationListener() = std::move(listener);
+}
+void Platform::NotificationPermissionAnswered(std::string_view answer) {
+    if (answer == "granted") {
+        return;  // the switch stays on
+    }
+    if (answer != "denied") {
+        engine::Log::Warning("notification permission: unknown answer '{}' taken as a refusal", answer);
+    }
+    CallHost("setNotificationStatus", {false});
+    if (const auto& listener = NotificationListener()) {
+        listener(false);
+    }
 }
 bool Platform::IsNotificationOn() {
     return QueryBool("isNotificationOn", true);
@@ -410,6 +457,51 @@ int Platform::GetAPILevel() {
     const engine::HostValue answer = CallHost("getAPILevel");
     const int32_t* level = std::get_if<int32_t>(&answer);
     return level != nullptr ? *level : 20;
+}
+
+void Platform::ReadDeviceFigures(engine::SystemInfo& info) {
+    if (currentActivity == nullptr) {
+        return;
+    }
+    if (const int mb = PositiveAnswer<int64_t>(CallHost("getPhoneMemory")); mb > 0) {
+        info.systemMemorySize = mb;
+    }
+    if (info.graphicsMemorySize <= 0) {
+        if (const int mb = PositiveAnswer<int64_t>(CallHost("getGraphicsMemory")); mb > 0) {
+            info.graphicsMemorySize = mb;
+            info.graphicsMemorySource = "host";
+        }
+    }
+    if (const int count = PositiveAnswer<int32_t>(CallHost("getProcessorCount")); count > 0) {
+        info.processorCount = count;
+    }
+    if (const int mhz = PositiveAnswer<int32_t>(CallHost("getProcessorFrequency")); mhz > 0) {
+        info.processorFrequency = mhz;
+    }
+}
+
+bool Platform::UpdateSafeArea() {
+    engine::HostValue answer = CallHost("getSafeAreaInsets");
+    const std::string* text = std::get_if<std::string>(&answer);
+    return text != nullptr && ApplySafeArea(*text);
+}
+
+bool Platform::ApplySafeArea(std::string_view text) {
+    const std::optional<engine::SafeInsets> insets = engine::ParseSafeInsets(text);
+    if (!insets) {
+        engine::Log::Warning("platform: safe-area insets '{}' are not TOP,RIGHT,BOTTOM,LEFT; kept {}", text,
+                             engine::FormatSafeInsets(engine::Screen::safeInsets()));
+        return false;
+    }
+    if (!engine::UsableInsets(*insets, engine::Screen::width(), engine::Screen::height())) {
+        engine::Log::Warning(
+            "platform: safe-area insets {} leave less than half of the {}x{} screen; kept {}", text,
+            engine::Screen::width(), engine::Screen::height(),
+            engine::FormatSafeInsets(engine::Screen::safeInsets()));
+        return false;
+    }
+    engine::Screen::SetSafeInsets(*insets);
+    return true;
 }
 
 void Platform::ShareImage(std::string_view imagePath, std::string_view text, int extraData) {

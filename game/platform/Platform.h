@@ -14,6 +14,10 @@
 #include "engine/core/Routine.h"
 #include "engine/host/Host.h"
 
+namespace engine {
+struct SystemInfo;
+}
+
 class Platform : public engine::Component {
 public:
     static constexpr int64_t XDAY = 86400;  // seconds per day
@@ -90,8 +94,14 @@ public:
     static void SetOwnToast(ToastFn show);
     // True when the registered host shows toasts itself.
     static bool HostShowsToasts();
+    // Switches the evening reminder on or off. Switching it on asks the host for the permission to post
+    // notifications (Android 13 and later ask the player); a refusal, which comes back later as the
+    // callback NotificationPermissionCallBack("denied"), switches it off again and tells the listener.
     static void SetNotificationStatus(bool on);
     static bool IsNotificationOn();
+    // Hears the reminder switch the game turned by itself (off after a refused permission); the start
+    // menu shows it. One listener; an empty function removes it.
+    static void SetNotificationListener(std::function<void(bool on)> listener);
     // Tells the host whether it is already evening (from 19:00 local time).
     static void SetNotificationAlarm();
 
@@ -104,7 +114,18 @@ public:
     static std::string GetPhoneModel();
     static int64_t GetPhoneMemory();
     static int GetAPILevel();
+    // The figures the quality tier reads, as the host knows them (a phone's activity: its memory, the
+    // memory its GPU may use, its processors). Each figure the host answers replaces the one in `info`;
+    // the graphics memory only when the GL driver gave none. Without a host nothing changes.
+    static void ReadDeviceFigures(engine::SystemInfo& info);
     static void ShareImage(std::string_view imagePath, std::string_view text, int extraData);
+    // The screen's safe-area insets: asks the host ("getSafeAreaInsets", text "TOP,RIGHT,BOTTOM,LEFT"
+    // in pixels) and puts its answer on the screen, which the UI lays out in. Without a host, or with an
+    // answer that is not usable insets (logged), the screen keeps the insets it has (none, or the
+    // command line's). The bridge asks when it starts; the host reports later changes through the
+    // callback SafeAreaChangedCallBack with the same text.
+    static bool UpdateSafeArea();
+    static bool ApplySafeArea(std::string_view text);
 
     // Captures the screen after this frame is drawn into a PNG in the persistent data folder, then
     // passes its path to onFinish (an empty path when nothing could be captured or written).
@@ -132,6 +153,7 @@ private:
     static engine::HostValue CallHost(std::string_view method, const std::vector<engine::HostArg>& args = {});
     static bool QueryBool(std::string_view method, bool fallback);
     static int64_t QueryInt64(std::string_view method, int64_t fallback);
+    static void NotificationPermissionAnswered(std::string_view answer);
     static engine::Routine ScreenshotRoutine(std::function<void()> onStart,
                                              std::function<void(const std::string&)> onFinish);
     static int64_t ParsedBonusTime(int64_t fallback);

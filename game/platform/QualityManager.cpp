@@ -1,7 +1,9 @@
 #include "game/platform/QualityManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/render/RenderSettings.h"
+#include "game/platform/Platform.h"
 
 bool QualityManager::hasInit = false;
 Quality QualityManager::currentQuality = Quality::Low;
@@ -15,7 +17,9 @@ Quality QualityManager::CurrentQuality() {
 
 void QualityManager::DetectQuality() {
     hasInit = true;
-    const engine::SystemInfo& info = engine::SystemInfo::Current();
+    engine::SystemInfo& info = engine::SystemInfo::Current();
+    // A phone's host knows its memory better than the system files the app read at start-up.
+    Platform::ReadDeviceFigures(info);
     const int mem = info.systemMemorySize;
     const int gmem = info.graphicsMemorySize;
     const int shader = info.graphicsShaderLevel;
@@ -29,6 +33,8 @@ void QualityManager::DetectQuality() {
     } else {
         currentQuality = shader < 41 ? Quality::Low : Quality::Medium;
     }
+    engine::Log::Info("quality: {} ({} MB memory, {} MB graphics, shader level {}, {} pixels wide)",
+                      QualityName(currentQuality), mem, gmem, shader, width);
 }
 
 bool QualityManager::isShowFx() {

@@ -11,7 +11,8 @@ public:
 
     // The tier; classifies the device on first use and never changes afterwards.
     static Quality CurrentQuality();
-    // Classifies the device from engine::SystemInfo::Current().
+    // Classifies the device from engine::SystemInfo::Current(), after the host's figures
+    // (Platform::ReadDeviceFigures) are read into it.
     static void DetectQuality();
     // Whether pooled visual effects are shown (every tier above Worst). The start menu's shine over
     // its logo (MyLight) follows it too.

@@ -196,6 +196,10 @@ engine::PreferenceStore* LocalDataManager::Store() {
     return g_Store;
 }
 
+bool LocalDataManager::Commit() {
+    return g_Store == nullptr || g_Store->Commit();  // no save bound: nothing to keep
+}
+
 std::string LocalDataManager::StoreNotice() {
     if (g_Store == nullptr) {
         return {};

@@ -42,6 +42,10 @@ public:
     // What the player is told when progress does not reach the disk ("Progress can't be saved: the
     // device is full"); said once a process, through the toast, at the first write that fails.
     static std::string UnsavedNotice(engine::PreferenceStore::WriteProblem problem);
+    // Makes the bound store's file hold every value and be on the disk (PreferenceStore::Commit); the
+    // game does it whenever it leaves the screen. False when something could not be saved; true when
+    // no store is bound.
+    static bool Commit();
 
     static void SetLocalData(LocalDataType name, int value);
     static int GetLocalData(LocalDataType name, int defaultValue);

@@ -13,6 +13,7 @@ CONTOUR_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless junit4 sqlite3
   dpkg-dev file appstream desktop-file-utils strace
+  tcl  # scripts/check-android: the phone build generates SQLite's amalgamation with tclsh
 )
 
 contour_log() { printf '== %s\n' "$*" >&2; }

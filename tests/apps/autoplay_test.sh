@@ -13,7 +13,6 @@ levels=$3
 shift 3
 seeds=("$@")
 work=$(mktemp -d)
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0
 

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# The game's command line end to end: a headless start-up writes the first-launch progress, a second
-# launch logs no second device event, `progress --set` edits only keys the game uses, the content is
-# found beside the binary, in an installed tree or above --content-dir and its absence stops start-up
-# with the folders searched, a damaged table stops start-up with one message naming the file and line
-# while the save stays as it was, and the development key A does nothing outside the editor.
+# The game's command line end to end: a headless start-up writes the first-launch progress and logs the
+# machine's real memory and processors, a second launch logs no second device event, `progress --set`
+# edits only keys the game uses, the content is found beside the binary, in an installed tree or above
+# --content-dir and its absence stops start-up with the folders searched, a damaged table stops
+# start-up with one message naming the file and line while the save stays as it was, and the
+# development key A does nothing outside the editor.
 set -uo pipefail
 game=$1
 tables=$2
 work=$(mktemp -d)
-# Under the sanitizers the game draws through the Mesa driver, whose one-time allocations outlive the
-# process and cannot be attributed; leaks are checked by the suites that boot the game without GL.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0 passes=0
 check() {  # check NAME CONDITION...
@@ -28,6 +26,11 @@ check "progress after first launch" contains "$progress" '"IsFirst":1'
 check "role 1 selected" contains "$progress" '"RoleId":1'
 check "role 1 owned" contains "$progress" '"RoleFlag1":1'
 check "device event on first launch" grep -q "analytics: Device device" "$work/err1"
+# The tier's figures are this machine's own, as its kernel reports them.
+mem_mb=$(($(awk '/^MemTotal:/ {print $2}' /proc/meminfo) / 1024))
+check "the device's memory and processors are read" \
+  grep -qF "device: $mem_mb MB memory, $(getconf _NPROCESSORS_ONLN) processors at" "$work/err1"
+check "the tier is logged with its figures" grep -qE "quality: [A-Za-z]+ \($mem_mb MB memory" "$work/err1"
 "$game" --headless --frames 40 --data-dir "$data" >"$work/out2" 2>"$work/err2"
 check "second launch exits 0" test $? -eq 0
 check "no second device event" bash -c "! grep -q 'analytics: Device' '$work/err2'"
@@ -169,6 +172,16 @@ refused "--script with --autoplay" "excludes" --headless --script "$work/key_a.t
 refused "--script with --monkey" "excludes" --headless --script "$work/key_a.txt" --monkey 5
 refused "--screenshot-every without a folder" "requires --screenshot-dir" --headless --screenshot-every 1 --frames 5
 refused "progress with a game option" "does nothing here" --headless progress
+# A phone's safe area to try: four whole pixel counts that leave at least half the screen each way.
+refused "--safe-area of three counts" "TOP,RIGHT,BOTTOM,LEFT" --headless --safe-area 132,0,96 --frames 5
+refused "--safe-area negative" "TOP,RIGHT,BOTTOM,LEFT" --headless --safe-area 132,-1,96,0 --frames 5
+refused "--safe-area with spaces" "TOP,RIGHT,BOTTOM,LEFT" --headless --safe-area "132, 0, 96, 0" --frames 5
+refused "--safe-area deeper than the screen" "less than half of the 450x800 screen" --headless --size 450x800 \
+  --safe-area 300,0,150,0 --frames 5
+refused "--safe-area wider than the default screen" "less than half of the 720x1280 screen" --headless \
+  --safe-area 0,200,0,200 --frames 5
+"$game" --headless --size 1080x2400 --safe-area 132,0,96,0 --frames 5 --data-dir "$work/safe" >/dev/null 2>&1
+check "a phone's safe area is taken" test $? -eq 0
 check "refused options make no save" test ! -e "$work/refused"
 unset XDG_DATA_HOME
 

@@ -15,7 +15,6 @@ set -uo pipefail
 game=$1
 levels=${2:-45}
 notice="Progress can't be saved: the device is full"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "full_disk_test: SKIPPED: mounting a 1 MB tmpfs needs root (CI runs as root);" \

@@ -19,7 +19,6 @@ levels=$2
 shift 2
 seeds=("$@")
 work=$(mktemp -d)
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 # Sessions at once: the seeds of a run, at most HUMAN_JOBS (default 3) for the table.
 jobs_max=${HUMAN_JOBS:-3}

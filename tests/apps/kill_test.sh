@@ -11,7 +11,6 @@ kills=$2
 tables=${3:-$(cd "$(dirname "$0")/../../content/tables" && pwd)}
 work=$(mktemp -d)
 data="$work/data"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 
 if command -v sqlite3 >/dev/null; then

@@ -6,8 +6,6 @@ level=$1
 game=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Without leak detection for the same reason as in cli_test.sh.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 failures=0 passes=0
 check() {
   local name=$1

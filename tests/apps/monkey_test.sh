@@ -12,7 +12,6 @@ events=$2
 shift 2
 seeds=("$@")
 work=$(mktemp -d)
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
@@ -77,6 +76,16 @@ for host in none dev; do
       fail "seed $seed (host $host) summary"
   done
 done
+
+# A phone's notch and navigation bar: every screen the session reaches keeps its buttons, counters and
+# texts inside the safe area (one of the invariants checked after every frame).
+"$game" --headless --monkey "$events" --seed "${seeds[0]}" --size 1080x2400 --safe-area 132,0,96,0 \
+  --data-dir "$work/phone" >"$work/phone.out" 2>"$work/phone.err"
+status=$?
+if [ $status -ne 0 ]; then
+  fail "seed ${seeds[0]} on a phone's shape exited $status"
+  grep -v '^\[info\]' "$work/phone.err" | tail -3
+fi
 
 # A fixed seed and the fixed headless clock replay the same session.
 replay() {

@@ -14,7 +14,6 @@ what=$2
 shift 2
 extra=("$@")
 work=$(mktemp -d)
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 failures=0
 

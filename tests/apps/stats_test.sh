@@ -8,7 +8,6 @@ set -uo pipefail
 game=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$game" --headless --autoplay --mute --seed 5 --fixed-dt 0.0166667 --frames 900 --data-dir "$work/data" \
   --stats "$work/stats.jsonl" >"$work/out.txt" 2>&1

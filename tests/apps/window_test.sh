@@ -7,8 +7,6 @@
 # without a window manager; a game that finds no GL library must stop with a message.
 #   window_test.sh GAME [SHOTS_DIR]   (SHOTS_DIR keeps the captures as PNG files to look at)
 set -euo pipefail
-# The GL driver's one-time allocations outlive the game (see cli_test.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 game=$1
 shots=${2:-}
 probe="$(cd "$(dirname "$0")" && pwd)/xwd_probe.py"

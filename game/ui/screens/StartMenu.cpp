@@ -184,6 +184,12 @@ void StartMenu::UnVibrateAction() {
 
 void StartMenu::NotiAction() {
     AudioManager::Play(SoundIds::Ui_click);
+    // The host may have to ask the player (Android 13 and later); a refusal turns the switch back off.
+    Platform::SetNotificationListener([menu = engine::Ref<StartMenu>(this)](bool on) {
+        if (StartMenu* self = menu.Get()) {
+            SetPair(self->notification0, self->notification1, on);
+        }
+    });
     Platform::SetNotificationStatus(true);
     SetPair(notification0, notification1, true);
 }

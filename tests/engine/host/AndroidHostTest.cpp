@@ -270,6 +270,11 @@ const std::vector<Expected> kExpected = {
     {"setNotificationStatus", "(Z)V", JniResult::Void},
     {"isNotificationOn", "()Z", JniResult::Bool},
     {"setNotificationAlarm", "(Z)V", JniResult::Void},
+    {"getGraphicsMemory", "()J", JniResult::Long},
+    {"getProcessorCount", "()I", JniResult::Int},
+    {"getProcessorFrequency", "()I", JniResult::Int},
+    {"requestNotificationPermission", "()Z", JniResult::Bool},
+    {"getSafeAreaInsets", "()Ljava/lang/String;", JniResult::String},
 };
 
 TEST_F(AndroidHostTest, TableHasEveryHostMethodWithItsSignatureAndResult) {
@@ -466,7 +471,7 @@ TEST(AndroidHostUtf, ConvertsAndReplacesWhatIsNotText) {
 TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
     MakeHost();
     ASSERT_TRUE(host->nativesRegistered());
-    ASSERT_EQ(jvm.registered.size(), 3u);
+    ASSERT_EQ(jvm.registered.size(), 5u);
     std::map<std::string, std::string> natives;
     for (const JNINativeMethod& m : jvm.registered) {
         natives[m.name] = m.signature;
@@ -476,14 +481,20 @@ TEST_F(AndroidHostTest, CallbacksFromJavaReachTheBridgeObject) {
                            {"VideoAdsClosedCallBack", "(Ljava/lang/String;)V"},
                            {"VideoAdsReadyCallBack", "(Ljava/lang/String;)V"},
                            {"OnInterstitialAdClosed", "()V"},
+                           {"NotificationPermissionCallBack", "(Ljava/lang/String;)V"},
+                           {"SafeAreaChangedCallBack", "(Ljava/lang/String;)V"},
                        }));
 
     JavaCallsBack("VideoAdsReadyCallBack", u"rewardedVideo");
     JavaCallsBack("VideoAdsClosedCallBack", u"rewarded\u00e9");
     JavaCallsBack("OnInterstitialAdClosed", nullptr);
-    EXPECT_EQ(Delivered(), (std::vector<std::string>{"VideoAdsReadyCallBack:rewardedVideo",
-                                                     "VideoAdsClosedCallBack:rewarded\xc3\xa9",
-                                                     "OnInterstitialAdClosed:"}));
+    JavaCallsBack("NotificationPermissionCallBack", u"denied");
+    JavaCallsBack("SafeAreaChangedCallBack", u"132,0,96,0");
+    EXPECT_EQ(Delivered(),
+              (std::vector<std::string>{"VideoAdsReadyCallBack:rewardedVideo",
+                                        "VideoAdsClosedCallBack:rewarded\xc3\xa9",
+                                        "OnInterstitialAdClosed:", "NotificationPermissionCallBack:denied",
+                                        "SafeAreaChangedCallBack:132,0,96,0"}));
 
     // Once the host is gone a late callback is dropped, not delivered to freed memory.
     const std::vector<JNINativeMethod> registered = jvm.registered;

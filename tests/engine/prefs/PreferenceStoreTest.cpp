@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "tests/engine/prefs/FileAlone.h"
 #include "tests/engine/prefs/OpenStore.h"
 #include "tests/support/TestPaths.h"
 
@@ -330,6 +331,39 @@ TEST(PreferenceStoreTest, PermissionProblemsKeepTheFileAndPlayInMemory) {
     EXPECT_EQ(ReadBytes(file), before);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(MustOpen(file).GetInt("Level", 1), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Committing folds the log into the file, so the file alone holds every value; a reader that keeps an
+// old snapshot holds part of the log back (Commit says so), and the next commit after it finishes folds
+// the rest in.
+TEST(PreferenceStoreTest, CommitLeavesEveryValueInTheFileItself) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    PreferenceStore store = MustOpen(file);
+    store.SetInt("Money", 120);
+    EXPECT_EQ(test::IntInFileAlone(file, "Money"), std::nullopt) << "in the log only, before the commit";
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(test::IntInFileAlone(file, "Money"), 120);
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    store.SetInt("Money", 250);
+    EXPECT_FALSE(store.Commit()) << "the reader's snapshot holds the new frames back";
+    EXPECT_EQ(store.GetInt("Money", 0), 250);
+    sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(test::IntInFileAlone(file, "Money"), 250);
+
+    PreferenceStore memory = PreferenceStore::OpenInMemory();
+    memory.SetInt("Money", 1);
+    EXPECT_TRUE(memory.Commit()) << "nothing to fold, nothing lost";
 }
 
 }  // namespace

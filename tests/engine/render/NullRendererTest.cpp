@@ -1,6 +1,8 @@
 // Draw-call bookkeeping without GL: culling, layers, activation, sorting into batches, cameras, shadows.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
 #include "engine/render/NullRenderer.h"
@@ -28,6 +30,10 @@ struct CountCase {
     int behindCamera;  // of the boxes, how many are placed behind the camera
     int expectedDraws;
 };
+// Printed as its name: CTest's test names carry the printed parameter, and bytes would change between builds.
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DrawCountTest : public NullRendererTest, public ::testing::WithParamInterface<CountCase> {};
 

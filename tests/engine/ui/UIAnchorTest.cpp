@@ -46,4 +46,27 @@ TEST(UIAnchorTest, KeepsItsObjectAtTheContainersSideAtEveryShape) {
     }
 }
 
+// A container that is not the parent (a dialog's safe-area frame beside its panel): the side's point is
+// carried into the parent's space, wherever the two sit.
+TEST(UIAnchorTest, FollowsAContainerThatIsNotItsParent) {
+    uitest::UIWorld world;
+    auto* safe = world.Add<engine::UIWidget>("safeArea", {0.0f, -12.0f});
+    safe->SetSize(720, 1448);
+    engine::GameObject* dialog = world.rootObject->CreateChild("dialog");
+    dialog->transform().localPosition = glm::vec3(30.0f, 40.0f, 0.0f);
+    engine::GameObject* counter = dialog->CreateChild("counter");
+    auto* anchor = counter->AddComponent<engine::UIAnchor>();
+    anchor->side = UIPivot::Top;
+    anchor->offset = {0.0f, -52.0f};
+    anchor->container = safe;
+    world.Frame();
+    // The safe frame's top is at -12 + 724 = 712 in the root; the dialog sits at (30, 40).
+    EXPECT_FLOAT_EQ(counter->transform().localPosition.x, -30.0f);
+    EXPECT_FLOAT_EQ(counter->transform().localPosition.y, 712.0f - 40.0f - 52.0f);
+
+    safe->transform().localPosition.y = -40.0f;  // new insets move the frame
+    world.Frame();
+    EXPECT_FLOAT_EQ(counter->transform().localPosition.y, 684.0f - 40.0f - 52.0f);
+}
+
 }  // namespace

@@ -44,6 +44,39 @@ TEST(UIRootTest, ScreenAndUiCoordinatesAgreeAtEveryWindowShape) {
     }
 }
 
+// The safe area is the visible frame less the screen's insets in root units; an axis whose insets would
+// leave less than half the screen (a window made small under a phone's insets) keeps its whole extent.
+TEST(UIRootTest, TheSafeRectangleIsTheVisibleFrameLessTheInsets) {
+    struct SafeCase {
+        int w, h, manualHeight;
+        engine::SafeInsets insets;
+        UIRect safe;
+    };
+    const SafeCase cases[] = {
+        {1080, 2400, 1600, {132, 0, 96, 0}, {-360, -736, 360, 712}},  // 1.5 pixels a unit
+        {450, 800, 1280, {50, 0, 40, 0}, {-360, -576, 360, 560}},     // 1.6 units a pixel
+        {720, 1280, 1280, {0, 30, 0, 20}, {-340, -640, 330, 640}},    // rounded corners at the sides
+        {450, 800, 1280, {50, 200, 0, 40}, {-360, -640, 360, 560}},   // the sides' 240 of 450: kept whole
+        {720, 1280, 1280, {640, 0, 0, 0}, {-360, -640, 360, 0}},      // exactly half is still usable
+        {720, 1280, 1280, {641, 0, 0, 0}, {-360, -640, 360, 640}},
+    };
+    for (const SafeCase& c : cases) {
+        UIWorld world(c.w, c.h);
+        world.root->manualHeight = c.manualHeight;
+        engine::Screen::SetSafeInsets(c.insets);
+        SCOPED_TRACE(testing::Message()
+                     << c.w << "x" << c.h << " insets " << engine::FormatSafeInsets(c.insets));
+        const UIRect safe = world.root->safeRect();
+        EXPECT_NEAR(safe.xMin, c.safe.xMin, 1e-3f);
+        EXPECT_NEAR(safe.yMin, c.safe.yMin, 1e-3f);
+        EXPECT_NEAR(safe.xMax, c.safe.xMax, 1e-3f);
+        EXPECT_NEAR(safe.yMax, c.safe.yMax, 1e-3f);
+        engine::Screen::SetSafeInsets({});
+    }
+    UIWorld plain(1080, 2400);
+    EXPECT_EQ(plain.root->safeRect(), plain.root->visibleRect());  // no insets: the whole frame
+}
+
 TEST(UIRootTest, ABadManualHeightFallsBackToTheDesignHeight) {
     UIWorld world;
     world.root->manualHeight = 0;

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/app/FocusTracker.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UIAnchor.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/AnimatorController.h"
 #include "game/runner/Player.h"
@@ -84,6 +86,10 @@ struct Breakage {
     std::function<void(test::GameHarness&)> breakIt;
     const char* expected;  // a part of the description
 };
+// Printed as its name: CTest's test names carry the printed parameter, and bytes would change between builds.
+void PrintTo(const Breakage& b, std::ostream* os) {
+    *os << b.name;
+}
 
 class InvariantBroken : public InvariantsOnGame, public ::testing::WithParamInterface<Breakage> {};
 
@@ -200,6 +206,12 @@ const Breakage kBreakages[] = {
          ShellManager::Instance->GetMenu<GameMenu>(E_MenuType::GameMenu)->isPause = false;
      },
      "the HUD does not know it"},
+    {"TextOutOfTheSafeArea",
+     [](test::GameHarness&) {
+         engine::GameObject& start = ShellManager::Instance->GetMenu(E_MenuType::StartMenu)->gameObject();
+         start.FindDeep("level")->GetComponent<engine::UIAnchor>()->offset.y = 40.0f;  // over the top edge
+     },
+     "labelLevel at"},
 };
 
 TEST_P(InvariantBroken, IsReportedByName) {

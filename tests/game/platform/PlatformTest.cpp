@@ -155,6 +155,45 @@ TEST_F(PlatformTest, OperationsWithoutAHostDoNothing) {
     EXPECT_TRUE(host.Calls().empty());
 }
 
+// ---- the screen's safe area ----
+
+// The bridge asks the host for the insets when it starts and puts a usable answer on the screen;
+// without a host, without an answer or with one it cannot use, the screen keeps what it had (the
+// command line's insets on the desktop), and an answer it refuses is logged.
+TEST_F(PlatformTest, TheHostsSafeAreaReachesTheScreenWhenTheBridgeStarts) {
+    struct Case {
+        bool withHost;
+        HostValue answer;
+        engine::SafeInsets after;
+        const char* logged;  // null: nothing refused
+    };
+    const engine::SafeInsets given{10, 0, 20, 0};
+    const Case cases[] = {
+        {false, {}, given, nullptr},
+        {true, {}, given, nullptr},
+        {true, int32_t{132}, given, nullptr},
+        {true, std::string("132,0,96,0"), {132, 0, 96, 0}, nullptr},
+        {true, std::string("132;0;96;0"), given, "are not TOP,RIGHT,BOTTOM,LEFT; kept 10,0,20,0"},
+        {true, std::string("700,0,700,0"), given,
+         "leave less than half of the 720x1280 screen; kept 10,0,20,0"},
+    };
+    const engine::SafeInsets saved = engine::Screen::safeInsets();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withHost ? "host" : "no host");
+        TearDown();
+        SetUp();
+        log.Clear();
+        engine::Screen::SetSafeInsets(given);
+        host.SetResult("getSafeAreaInsets", c.answer);
+        StartBridge(c.withHost);
+        EXPECT_EQ(engine::Screen::safeInsets(), c.after);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        }
+    }
+    engine::Screen::SetSafeInsets(saved);
+}
+
 // ---- every operation reaches the host with its exact method name and arguments ----
 
 TEST_F(PlatformTest, EachOperationCallsItsHostMethodWithArgumentsInOrder) {
@@ -196,9 +235,6 @@ TEST_F(PlatformTest, EachOperationCallsItsHostMethodWithArgumentsInOrder) {
         {"ToastShort", [] { Platform::ToastShort("short"); }, {"showToastShort", {std::string("short")}}},
         {"GetPhoneMemory", [] { Platform::GetPhoneMemory(); }, {"getPhoneMemory", {}}},
         {"GetAPILevel", [] { Platform::GetAPILevel(); }, {"getAPILevel", {}}},
-        {"SetNotificationStatus on",
-         [] { Platform::SetNotificationStatus(true); },
-         {"setNotificationStatus", {true}}},
         {"SetNotificationStatus off",
          [] { Platform::SetNotificationStatus(false); },
          {"setNotificationStatus", {false}}},
@@ -210,6 +246,11 @@ TEST_F(PlatformTest, EachOperationCallsItsHostMethodWithArgumentsInOrder) {
         c.op();
         EXPECT_EQ(host.Calls(), std::vector<HostCall>{c.expected}) << c.label;
     }
+    // Switching reminders on also asks for the permission to post them.
+    host.Clear();
+    Platform::SetNotificationStatus(true);
+    EXPECT_EQ(host.Calls(), (std::vector<HostCall>{{"setNotificationStatus", {true}},
+                                                   {"requestNotificationPermission", {}}}));
 }
 
 // The game's own toast takes what no host shows; one asked for before the game can show any (the save's
@@ -511,6 +552,7 @@ protected:
 
 TEST_F(ScreenshotTest, WritesAPngAfterTheFrameAndReportsItsPath) {
     StartBridge();
+    host.Clear();  // the bridge's start-up questions
     engine::Screen::SetCaptureHandler([](std::vector<uint8_t>& rgb, int& w, int& h) {
         w = 3;
         h = 2;

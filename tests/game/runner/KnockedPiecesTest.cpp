@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,15 @@ struct Case {
     float wrong;  // the pose the runner crashes with
 };
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return fmt::format("Level{}Wall{}{}", info.param.level, info.param.wall,
-                       info.param.wrong < 0.5f ? "TooTall" : "TooWide");
+std::string CaseName(const Case& c) {
+    return fmt::format("Level{}Wall{}{}", c.level, c.wall, c.wrong < 0.5f ? "TooTall" : "TooWide");
+}
+std::string TestName(const testing::TestParamInfo<Case>& info) {
+    return CaseName(info.param);
+}
+// Printed as its name: CTest's test names carry the printed parameter, and bytes would change between builds.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << CaseName(c);
 }
 
 class KnockedPieces : public testing::TestWithParam<Case> {
@@ -324,6 +331,6 @@ INSTANTIATE_TEST_SUITE_P(RealTrack, KnockedPieces,
                          testing::Values(Case{2, 0, 0.0f}, Case{2, 0, 1.0f}, Case{3, 1, 0.0f},
                                          Case{3, 2, 1.0f}, Case{6, 3, 0.0f}, Case{6, 3, 1.0f},
                                          Case{6, 0, 1.0f}, Case{1, 0, 1.0f}),
-                         CaseName);
+                         TestName);
 
 }  // namespace knocked

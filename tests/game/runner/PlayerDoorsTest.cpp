@@ -1,5 +1,6 @@
 // The runner at the walls on the whole game: the strict pass test, the streak, the sprint's charges
 // with triple walls, crash analytics, retry points and the guide line.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,15 @@ struct AllTheWay {
     float ratio;
     bool crashes;
 };
+// "Door0FullyLeft", "Door4FullyRightCrashes": CTest's names carry the printed parameter.
+std::string AllTheWayName(const AllTheWay& c) {
+    std::string name = c.wall;
+    name = name.substr(name.rfind('/') + 1) + (c.drag < 0.0f ? "FullyLeft" : "FullyRight");
+    return c.crashes ? name + "Crashes" : name;
+}
+void PrintTo(const AllTheWay& c, std::ostream* os) {
+    *os << AllTheWayName(c);
+}
 
 class PlayerDoorsAllTheWay : public RunnerFixture, public testing::WithParamInterface<AllTheWay> {};
 
@@ -286,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(TallestAndWidest, PlayerDoorsAllTheWay,
                          testing::Values(AllTheWay{"Part/Door0", -400.0f, 0.0f, false},
                                          AllTheWay{"Part/Door4", 400.0f, 1.0f, false},
                                          AllTheWay{"Part/Door0", 400.0f, 1.0f, true},
-                                         AllTheWay{"Part/Door4", -400.0f, 0.0f, true}));
+                                         AllTheWay{"Part/Door4", -400.0f, 0.0f, true}),
+                         [](const testing::TestParamInfo<AllTheWay>& p) { return AllTheWayName(p.param); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ struct AllocationCase {
     int level;  // the warm-up level; the counted run is the next one
     bool videos = false;
 };
+// Printed as its name: CTest's test names carry the printed parameter, and bytes would change between builds.
+void PrintTo(const AllocationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RunAllocationTest : public ::testing::TestWithParam<AllocationCase> {};
 

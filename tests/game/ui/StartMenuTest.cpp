@@ -183,6 +183,46 @@ TEST(StartMenu, EachToggleStoresItsSettingAndSwapsItsLooks) {
     EXPECT_FALSE(Booted::Shown(menu.vibrate0));
 }
 
+// Android 13 and later ask the player before an app may post notifications: turning reminders on asks
+// through the host, and the answer comes back later as the host's callback.
+TEST(StartMenu, TurningRemindersOnAsksForThePermissionAndARefusalTurnsThemOff) {
+    struct Case {
+        const char* name;
+        bool mayPost;        // the host's answer to the request: already allowed (or nothing to ask)
+        const char* answer;  // the player's answer, when asked
+        bool on;             // the switch afterwards
+    };
+    const Case cases[] = {
+        {"already allowed", true, nullptr, true},
+        {"granted", false, "granted", true},
+        {"refused", false, "denied", false},
+        {"an answer the game does not know", false, "later", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booted b;
+        StartMenu& menu = Booted::Menu();
+        menu.UnNotiAction();
+        b.host.SetResult("requestNotificationPermission", c.mayPost);
+        b.host.Clear();
+        menu.NotiAction();
+        ASSERT_EQ(b.host.CallCount("requestNotificationPermission"), 1);
+        const engine::HostCall* told = b.host.LastCall("setNotificationStatus");
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->args, std::vector<engine::HostArg>{true});
+        EXPECT_TRUE(Booted::Shown(menu.notification0)) << "on while the player is asked";
+        if (c.answer != nullptr) {
+            ASSERT_TRUE(b.host.FireCallback("Platform", "NotificationPermissionCallBack", c.answer));
+        }
+        b.game->Tick(2);
+        EXPECT_EQ(Booted::Shown(menu.notification0), c.on);
+        EXPECT_EQ(Booted::Shown(menu.notification1), !c.on);
+        told = b.host.LastCall("setNotificationStatus");
+        EXPECT_EQ(told->args, std::vector<engine::HostArg>{c.on}) << "the host keeps the switch as shown";
+        EXPECT_EQ(b.host.CallCount("setNotificationStatus"), c.on ? 1 : 2);
+    }
+}
+
 TEST(StartMenu, TurningSoundOnAsksForTheClickWhileSoundIsStillOff) {
     Booted b;
     StartMenu& menu = Booted::Menu();

@@ -370,6 +370,14 @@ std::optional<std::string> Invariants::CheckProgress(const View& prev, const Vie
                        prev.money, now.money, prev.level, now.level, context);
 }
 
+std::optional<std::string> Invariants::CheckSafeArea() {
+    const std::vector<std::string> outside = test::ui::OutsideSafeArea();
+    if (outside.empty()) {
+        return std::nullopt;
+    }
+    return outside.front() + " reaches out of the safe area";
+}
+
 std::optional<std::string> Invariants::Check() {
     View now = Observe();
     std::optional<std::string> broken;
@@ -393,6 +401,9 @@ std::optional<std::string> Invariants::Check() {
     }
     if (!broken) {
         broken = CheckPools();
+    }
+    if (!broken && now.live) {
+        broken = CheckSafeArea();
     }
     if (!broken && m_Prev) {
         broken = CheckProgress(*m_Prev, now);

@@ -1,6 +1,6 @@
 // Invariants: rules of the running game that must hold after every frame, whatever the player does:
-// the pose, the back-key stack, the menus, the pause, the pools, dead handles, and the saved progress
-// judged change by change against what the game was showing when it changed.
+// the pose, the back-key stack, the menus, the pause, the pools, dead handles, the safe area, and the saved
+// progress judged change by change against what the game was showing when it changed.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +55,8 @@ public:
     static std::optional<std::string> CheckPause();
     static std::optional<std::string> CheckCardNum(const View& now);
     static std::optional<std::string> CheckPools();
+    // Every shown button, counter and text inside the screen's safe area (test::ui::OutsideSafeArea).
+    static std::optional<std::string> CheckSafeArea();
     // Dead dereferences since this object was made (or since the last call that reported them).
     std::optional<std::string> CheckDeadRefs();
     // The level and the balance from `prev` to `now`; consumes the once-only offers it uses.

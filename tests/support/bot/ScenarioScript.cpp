@@ -93,33 +93,20 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"wait", 1, false, false},
-    {"wait-real", 1, false, false},
-    {"press", 2, false, false},
-    {"release", 2, false, false},
-    {"tap", 2, false, false},
-    {"drag", 5, false, false},
-    {"back", 0, false, false},
-    {"tap-named", 0, true, false},
-    {"screenshot", 0, true, false},
-    {"expect menu", 0, true, false},
-    {"expect dialog", 0, true, false},
-    {"expect label", 0, true, true},
-    {"expect save", 0, true, true},
-    {"expect state", 0, true, false},
-    {"expect passed", 0, true, false},
-    {"expect shown", 0, true, false},
-    {"expect hidden", 0, true, false},
-    {"expect focus", 0, true, false},
-    {"expect ratio", 2, false, false},
-    {"key", 0, true, false},
-    {"hold", 1, true, false, true},
-    {"pad", 0, true, false},
-    {"pad-hold", 1, true, false, true},
-    {"pad-stick", 2, false, false},
-    {"enter-menu", 0, true, false},
-    {"set-save", 0, true, true},
-    {"app", 0, true, false},
+    {"wait", 1, false, false},         {"wait-real", 1, false, false},
+    {"press", 2, false, false},        {"release", 2, false, false},
+    {"tap", 2, false, false},          {"drag", 5, false, false},
+    {"back", 0, false, false},         {"tap-named", 0, true, false},
+    {"screenshot", 0, true, false},    {"expect menu", 0, true, false},
+    {"expect dialog", 0, true, false}, {"expect label", 0, true, true},
+    {"expect save", 0, true, true},    {"expect state", 0, true, false},
+    {"expect passed", 0, true, false}, {"expect shown", 0, true, false},
+    {"expect hidden", 0, true, false}, {"expect focus", 0, true, false},
+    {"expect ratio", 2, false, false}, {"expect safe-area", 0, false, false},
+    {"key", 0, true, false},           {"hold", 1, true, false, true},
+    {"pad", 0, true, false},           {"pad-hold", 1, true, false, true},
+    {"pad-stick", 2, false, false},    {"enter-menu", 0, true, false},
+    {"set-save", 0, true, true},       {"app", 0, true, false},
 };
 
 struct AppEventName {
@@ -536,6 +523,11 @@ void ScenarioScript::Expect(const Step& step) {
         } else if (pose->ratio < step.numbers[0] || pose->ratio > step.numbers[1]) {
             Fail(step, fmt::format("the ratio is {:.3f}, not within {} .. {}", pose->ratio, step.numbers[0],
                                    step.numbers[1]));
+        }
+    } else if (step.verb == "expect safe-area") {
+        const std::vector<std::string> outside = ui::OutsideSafeArea();
+        for (const std::string& what : outside) {
+            Fail(step, what + " reaches out of the safe area");
         }
     } else if (step.verb == "expect state") {
         const GameManager* manager = GameManager::Instance;

@@ -10,7 +10,8 @@
 //   app EVENT (the window or the phone reports focus-lost, focus-gained, minimized, restored, hidden,
 //   shown, background or foreground, through the app's focus tracker)
 //   expect focus NAME|none (the focused button of the top dialog) | expect ratio MIN MAX (the runner's
-//   pose ratio lies between the two)
+//   pose ratio lies between the two) | expect safe-area (every shown button, counter and text lies
+//   inside the screen's safe area)
 //   key KEY (a key pressed and released as SDL events: a letter, Tab, Return, Space, Escape, Left,
 //   ..., "Shift+" before a name holds shift) | hold KEY S (held down for S seconds)
 //   pad attach|detach (a virtual game controller, announced to the game as a real one is)

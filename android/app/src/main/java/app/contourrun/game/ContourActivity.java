@@ -1,7 +1,8 @@
 // ContourActivity: the game's host activity. SDL's activity runs the native game; this class adds the
 // services the game calls by method name through JNI (engine/host/AndroidHost.cpp holds the same
 // names and signatures): vibration, the ad and analytics providers, toasts, the evening reminder, the
-// loading cover, the store page and device queries. It reports ad events back through three natives.
+// loading cover, the store page, device queries and the screen's safe area. It reports ad events, the
+// player's answer to the notification permission and changes of the safe area back through five natives.
 //
 // Threads: the host methods run on SDL's game thread; everything that touches views or starts
 // activities is posted to the UI thread. Final because the natives are registered on this class.
@@ -28,9 +29,11 @@ import android.os.SystemClock;
 import android.os.VibrationEffect;
 import android.os.Vibrator;
 import android.util.Log;
+import android.view.DisplayCutout;
 import android.view.Gravity;
 import android.view.View;
 import android.view.ViewGroup;
+import android.view.WindowInsets;
 import android.widget.FrameLayout;
 import android.widget.ProgressBar;
 import android.widget.TextView;
@@ -54,6 +57,7 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
     private static final AnalyticsQueue analytics = new AnalyticsQueue();
 
     private final Handler ui = new Handler(Looper.getMainLooper());
+    private final SafeArea safeArea = new SafeArea();
     private volatile LoadingCoverTimer coverTimer = new LoadingCoverTimer(SystemClock.uptimeMillis(), COVER_MINIMUM_MS);
     private View cover;
 
@@ -79,6 +83,7 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
         showCover();
         ads.setListener(this);
         ReminderReceiver.createChannel(this);
+        watchSafeArea();
     }
 
     @Override
@@ -215,12 +220,56 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
         }
     }
 
+    // ---- the safe area: what the cutout and the system bars take, kept clear of buttons and texts ----
+
+    private void watchSafeArea() {
+        getWindow().getDecorView().setOnApplyWindowInsetsListener((view, insets) -> {
+            String changed = safeArea.update(cutoutInsets(insets), barInsets(insets));
+            if (changed != null) {
+                try {
+                    SafeAreaChangedCallBack(changed);
+                } catch (UnsatisfiedLinkError e) {
+                    Log.i(TAG, "safe area " + changed + " before the game started; it asks when it starts");
+                }
+            }
+            return view.onApplyWindowInsets(insets);
+        });
+    }
+
+    private static int[] cutoutInsets(WindowInsets insets) {
+        if (Build.VERSION.SDK_INT < 28) {
+            return null;
+        }
+        DisplayCutout cutout = insets.getDisplayCutout();
+        return cutout == null ? null : new int[] {cutout.getSafeInsetTop(), cutout.getSafeInsetRight(),
+                cutout.getSafeInsetBottom(), cutout.getSafeInsetLeft()};
+    }
+
+    @SuppressWarnings("deprecation") // the stable insets are the bars' (shown or hidden) on API 21-29
+    private static int[] barInsets(WindowInsets insets) {
+        if (Build.VERSION.SDK_INT >= 30) {
+            android.graphics.Insets bars = insets.getInsetsIgnoringVisibility(WindowInsets.Type.systemBars());
+            return new int[] {bars.top, bars.right, bars.bottom, bars.left};
+        }
+        return new int[] {insets.getStableInsetTop(), insets.getStableInsetRight(), insets.getStableInsetBottom(),
+                insets.getStableInsetLeft()};
+    }
+
+    /** The safe-area insets in pixels, "TOP,RIGHT,BOTTOM,LEFT"; the game asks when it starts. */
+    public String getSafeAreaInsets() {
+        return safeArea.current();
+    }
+
     // Registered by the native host (AndroidHost) on this class; they only queue a message for the game.
     private static native void VideoAdsClosedCallBack(String adsType);
 
     private static native void VideoAdsReadyCallBack(String adsType);
 
     private static native void OnInterstitialAdClosed();
+
+    private static native void NotificationPermissionCallBack(String answer);
+
+    private static native void SafeAreaChangedCallBack(String insets);
 
     // ---- analytics ----
 
@@ -295,10 +344,39 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
         prefs().edit().putBoolean(KEY_NOTIFICATIONS, on).apply();
         if (!on) {
             ReminderReceiver.cancel(this);
-        } else if (Build.VERSION.SDK_INT >= 33
-                && checkSelfPermission(Manifest.permission.POST_NOTIFICATIONS) != PackageManager.PERMISSION_GRANTED) {
-            ui.post(() -> requestPermissions(new String[] {Manifest.permission.POST_NOTIFICATIONS},
-                    NOTIFICATION_PERMISSION_REQUEST));
+        }
+    }
+
+    /**
+     * The game switched reminders on: true when notifications may be posted (before Android 13 they
+     * need no asking); otherwise asks the player and returns false, and the answer comes back through
+     * NotificationPermissionCallBack("granted" or "denied").
+     */
+    public boolean requestNotificationPermission() {
+        if (Build.VERSION.SDK_INT < 33
+                || checkSelfPermission(Manifest.permission.POST_NOTIFICATIONS) == PackageManager.PERMISSION_GRANTED) {
+            return true;
+        }
+        ui.post(() -> requestPermissions(new String[] {Manifest.permission.POST_NOTIFICATIONS},
+                NOTIFICATION_PERMISSION_REQUEST));
+        return false;
+    }
+
+    @Override
+    public void onRequestPermissionsResult(int requestCode, String[] permissions, int[] grantResults) {
+        super.onRequestPermissionsResult(requestCode, permissions, grantResults);
+        if (requestCode != NOTIFICATION_PERMISSION_REQUEST) {
+            return;
+        }
+        // An empty result is a request the system dropped (the activity was recreated meanwhile).
+        boolean granted = grantResults.length > 0 && grantResults[0] == PackageManager.PERMISSION_GRANTED;
+        if (!granted) {
+            setNotificationStatus(false); // kept off even if the game is gone before it hears of it
+        }
+        try {
+            NotificationPermissionCallBack(granted ? "granted" : "denied");
+        } catch (UnsatisfiedLinkError e) {
+            Log.w(TAG, "notification permission answered before the game started", e);
         }
     }
 
@@ -342,18 +420,37 @@ public final class ContourActivity extends SDLActivity implements AdsProvider.Li
         return Build.MODEL != null ? Build.MODEL : "";
     }
 
-    /** The device's memory in megabytes. */
-    public long getPhoneMemory() {
+    /** The device's memory in bytes; 0 when the system does not say. */
+    private long totalMemoryBytes() {
         ActivityManager manager = (ActivityManager) getSystemService(Context.ACTIVITY_SERVICE);
         if (manager == null) {
             return 0;
         }
         ActivityManager.MemoryInfo info = new ActivityManager.MemoryInfo();
         manager.getMemoryInfo(info);
-        return info.totalMem / (1024L * 1024L);
+        return info.totalMem;
+    }
+
+    /** The device's memory in megabytes. */
+    public long getPhoneMemory() {
+        return totalMemoryBytes() / (1024L * 1024L);
     }
 
     public int getAPILevel() {
         return Build.VERSION.SDK_INT;
+    }
+
+    /** What the GPU may use of the memory it shares with the device, in MB. */
+    public long getGraphicsMemory() {
+        return DeviceFigures.graphicsMemoryMb(totalMemoryBytes());
+    }
+
+    public int getProcessorCount() {
+        return Runtime.getRuntime().availableProcessors();
+    }
+
+    /** The fastest processor's top speed in MHz; 0 when the kernel does not tell. */
+    public int getProcessorFrequency() {
+        return DeviceFigures.maxFrequencyMhz(new File("/sys/devices/system/cpu"));
     }
 }

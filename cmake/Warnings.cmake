@@ -7,6 +7,11 @@ if(CONTOUR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # anonymous namespace used in a class or a coroutine frame for one leaked from a header.
   target_compile_options(contour_options INTERFACE -Wno-subobject-linkage)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm)")
+  # GCC's notes that passing some structs by value changed between its versions 9 and 10 on ARM: nothing
+  # here links against code built by a GCC that old.
+  target_compile_options(contour_options INTERFACE -Wno-psabi)
+endif()
 if(CONTOUR_WERROR)
   target_compile_options(contour_options INTERFACE -Werror)
 endif()

@@ -22,8 +22,23 @@ contour_log() { printf '== %s\n' "$*" >&2; }
 
 # contour_install_packages [EXTRA_PACKAGE...]: the build's packages and the extra ones, those missing.
 contour_install_packages() {
+  contour_install_missing "${CONTOUR_PACKAGES[@]}" "$@"
+}
+
+# Runs a command as root: directly when root, else through sudo.
+contour_as_root() {
+  if [[ $(id -u) == 0 ]]; then
+    "$@"
+  else
+    command -v sudo >/dev/null || { echo "need root or sudo to run: $*" >&2; exit 1; }
+    sudo "$@"
+  fi
+}
+
+# contour_install_missing PACKAGE...: installs those of the packages (NAME or NAME:ARCH) not yet installed.
+contour_install_missing() {
   local missing=()
-  for p in "${CONTOUR_PACKAGES[@]}" "$@"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -31,14 +46,10 @@ contour_install_packages() {
   if ((${#missing[@]} == 0)); then
     return 0
   fi
-  local sudo=()
-  if [[ $(id -u) != 0 ]]; then
-    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
-  fi
   contour_log "installing ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  contour_as_root apt-get update -qq
+  contour_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    >/dev/null
 }
 
 contour_jobs() {

@@ -4,6 +4,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -317,10 +318,17 @@ TEST_F(RagdollTest, AnimatedRunnerFallsAsARagdollAndRestsOnTheGround) {
     EXPECT_EQ(hit.collider->name(), "L UpperArm");
     EXPECT_NEAR(hit.point.y, 1.46f, 0.01f);  // the capsule's top, where the root put it
 
-    // A shove, then the fall: it crumples onto the ground box.
+    // A shove, then the fall: it crumples onto the ground box. Where the limbs land, and how long one
+    // rocks before it rests, follow the solver's rounding, which differs between Bullet's SSE (x86-64)
+    // and NEON (arm64) builds: on arm64 a forearm still swings at 0.15 m/s after 400 steps and rests
+    // by 700. So the fall gets 400 steps, and then up to 400 more until every body is at rest.
     parts[0].body->AddForce({0.0f, 0.0f, 2.0f}, ForceMode::VelocityChange);
+    const auto resting = [this] {
+        return std::all_of(parts.begin(), parts.end(),
+                           [](const Part& p) { return glm::length(p.body->velocity()) < 0.1f; });
+    };
     float worst = 0.0f;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 800 && (i < 400 || !resting()); ++i) {
         Step();
         ASSERT_TRUE(AllFinite()) << "step " << i;
         worst = std::max(worst, WorstSeparation());

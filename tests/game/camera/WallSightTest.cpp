@@ -440,8 +440,9 @@ TEST_P(WallSightTest, NoRunHidesTheRunnerBehindAWallForMoreThanATenthOfASecond) 
               << (session.episodes().empty() ? std::string("none") : session.worst().ToString()) << "\n";
 }
 
-// The sanitizer build checks memory, not breadth: two levels, the second with a triple wall.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build checks memory, and the arm64 build under an emulator the arithmetic, not breadth:
+// two levels, the second with a triple wall.
+#if defined(__SANITIZE_ADDRESS__) || defined(CONTOUR_TESTS_EMULATED)
 constexpr LevelRange kRange{"levels_5_to_6", 5, 2};
 #else
 constexpr LevelRange kRange{"levels_1_to_24", 1, 24};

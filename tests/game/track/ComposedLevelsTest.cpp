@@ -15,8 +15,9 @@ namespace {
 // Road surfaces are on the default layer.
 constexpr int kRoadLayer = 0;
 
-// The sanitizer build checks memory, not breadth: it builds a tenth of the levels.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build checks memory, and the arm64 build under an emulator the arithmetic, not breadth:
+// they build a tenth of the levels.
+#if defined(__SANITIZE_ADDRESS__) || defined(CONTOUR_TESTS_EMULATED)
 constexpr int kLevels = 50;
 #else
 constexpr int kLevels = 500;

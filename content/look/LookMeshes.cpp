@@ -52,7 +52,7 @@ std::shared_ptr<engine::Mesh> Finish(std::shared_ptr<engine::Mesh> mesh, const c
 }
 
 using ColourKey = std::array<int, 4>;
-ColourKey Key(const glm::vec4& c) {
+ColourKey ColourKeyOf(const glm::vec4& c) {
     return {static_cast<int>(std::lround(c.r * 1000.0f)), static_cast<int>(std::lround(c.g * 1000.0f)),
             static_cast<int>(std::lround(c.b * 1000.0f)), static_cast<int>(std::lround(c.a * 1000.0f))};
 }
@@ -72,7 +72,7 @@ glm::vec3 PolyCorner(int i, int n, float radius, float height, bool aroundZ) {
 
 MeshPtr LookMeshes::Box(const glm::vec4& colour) {
     static std::map<ColourKey, MeshPtr> cache;
-    MeshPtr& mesh = cache[Key(colour)];
+    MeshPtr& mesh = cache[ColourKeyOf(colour)];
     if (!mesh) {
         mesh = Finish(engine::Mesh::Box(glm::vec3(1.0f), colour), "LookBox");
     }
@@ -82,7 +82,7 @@ MeshPtr LookMeshes::Box(const glm::vec4& colour) {
 MeshPtr LookMeshes::TiledBox(const glm::vec3& size, const glm::vec2& tile) {
     static std::map<std::tuple<ColourKey, int, int>, MeshPtr> cache;
     const glm::vec3 s = glm::abs(size);
-    const auto key = std::make_tuple(Key(glm::vec4(s, 0.0f)), static_cast<int>(std::lround(tile.x * 1000.0f)),
+    const auto key = std::make_tuple(ColourKeyOf(glm::vec4(s, 0.0f)), static_cast<int>(std::lround(tile.x * 1000.0f)),
                                      static_cast<int>(std::lround(tile.y * 1000.0f)));
     MeshPtr& cached = cache[key];
     if (cached) {
@@ -176,7 +176,7 @@ MeshPtr LookMeshes::Lamp() {
 
 MeshPtr LookMeshes::Rock(const glm::vec4& colour) {
     static std::map<ColourKey, MeshPtr> cache;
-    MeshPtr& cached = cache[Key(colour)];
+    MeshPtr& cached = cache[ColourKeyOf(colour)];
     if (cached) {
         return cached;
     }
@@ -197,7 +197,7 @@ MeshPtr LookMeshes::Rock(const glm::vec4& colour) {
 MeshPtr LookMeshes::Striped(const glm::vec4& a, const glm::vec4& b, int bands) {
     static std::map<std::tuple<ColourKey, ColourKey, int>, MeshPtr> cache;
     bands = std::max(bands, 1);
-    MeshPtr& cached = cache[std::make_tuple(Key(a), Key(b), bands)];
+    MeshPtr& cached = cache[std::make_tuple(ColourKeyOf(a), ColourKeyOf(b), bands)];
     if (cached) {
         return cached;
     }
@@ -213,7 +213,7 @@ MeshPtr LookMeshes::Striped(const glm::vec4& a, const glm::vec4& b, int bands) {
 
 MeshPtr LookMeshes::Roof(const glm::vec4& colour) {
     static std::map<ColourKey, MeshPtr> cache;
-    MeshPtr& cached = cache[Key(colour)];
+    MeshPtr& cached = cache[ColourKeyOf(colour)];
     if (cached) {
         return cached;
     }

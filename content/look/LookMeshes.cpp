@@ -82,8 +82,9 @@ MeshPtr LookMeshes::Box(const glm::vec4& colour) {
 MeshPtr LookMeshes::TiledBox(const glm::vec3& size, const glm::vec2& tile) {
     static std::map<std::tuple<ColourKey, int, int>, MeshPtr> cache;
     const glm::vec3 s = glm::abs(size);
-    const auto key = std::make_tuple(ColourKeyOf(glm::vec4(s, 0.0f)), static_cast<int>(std::lround(tile.x * 1000.0f)),
-                                     static_cast<int>(std::lround(tile.y * 1000.0f)));
+    const auto key =
+        std::make_tuple(ColourKeyOf(glm::vec4(s, 0.0f)), static_cast<int>(std::lround(tile.x * 1000.0f)),
+                        static_cast<int>(std::lround(tile.y * 1000.0f)));
     MeshPtr& cached = cache[key];
     if (cached) {
         return cached;

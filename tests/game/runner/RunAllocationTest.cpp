@@ -7,7 +7,6 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstdlib>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -189,26 +188,15 @@ TEST_P(RunAllocationTest, FramesOfARunAllocateNothing) {
                                     << ", first: " << fmt::format("{}", fmt::join(allocating, "; "));
 }
 
-const AllocationCase kAllCases[] = {
-    {"perfect", test::RunBot::Mode::Perfect, 3},  // a snow level
-    {"perfect_level5", test::RunBot::Mode::Perfect, 5},
-    {"perfect_snow8", test::RunBot::Mode::Perfect, 7},
-    // Level 11's walls and level 3's crashes and fall burst into more pieces, pairs and contacts than
-    // the warm-up level did: new high-water marks for the physics.
-    {"perfect_level11", test::RunBot::Mode::Perfect, 10},
-    {"random_continue", test::RunBot::Mode::Random, 2, true},
-};
-#if defined(CONTOUR_TESTS_EMULATED)
-// Under the arm64 emulator the question is whether the same code holds on another processor, not how
-// far the pools reach: a perfect run on a snow level, and a random one that crashes and continues.
-const std::vector<AllocationCase> kCases = {kAllCases[0], kAllCases[4]};
-#else
-const std::vector<AllocationCase> kCases(std::begin(kAllCases), std::end(kAllCases));
-#endif
-
-INSTANTIATE_TEST_SUITE_P(Bots, RunAllocationTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<AllocationCase>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Bots, RunAllocationTest,
+    ::testing::Values(AllocationCase{"perfect", test::RunBot::Mode::Perfect, 3},  // a snow level
+                      AllocationCase{"perfect_level5", test::RunBot::Mode::Perfect, 5},
+                      AllocationCase{"perfect_snow8", test::RunBot::Mode::Perfect, 7},
+                      // Level 11's walls and level 3's crashes and fall burst into more pieces, pairs and
+                      // contacts than the warm-up level did: new high-water marks for the physics.
+                      AllocationCase{"perfect_level11", test::RunBot::Mode::Perfect, 10},
+                      AllocationCase{"random_continue", test::RunBot::Mode::Random, 2, true}),
+    [](const ::testing::TestParamInfo<AllocationCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 
 CONTOUR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 CONTOUR_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 ca-certificates
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev libbullet-dev libsqlite3-dev libstb-dev fonts-dejavu-core
   nlohmann-json3-dev libcli11-dev libfmt-dev libfast-float-dev

@@ -11,7 +11,9 @@
 #
 # Usable in script mode too (CheckDeps.cmake): nothing here needs a project.
 
-set(CONTOUR_DEBIAN_POOL "https://deb.debian.org/debian/pool/main" CACHE STRING
+# Plain HTTP, as apt takes the same pool: what makes a file trusted is its pinned SHA-256, checked before
+# it is kept, not the connection (a machine behind an intercepting proxy has no certificate for it).
+set(CONTOUR_DEBIAN_POOL "http://deb.debian.org/debian/pool/main" CACHE STRING
   "Where the pinned files are downloaded from when no offline folder is given")
 
 set(CONTOUR_PINS "")

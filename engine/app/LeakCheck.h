@@ -15,19 +15,4 @@ namespace engine::leakcheck {
 // leak check to an exit handler registered now. Returns how many modules were pinned (0 when off).
 int KeepModulesForLeakCheck();
 
-// Whether this build checks for leaks at all (AddressSanitizer or LeakSanitizer compiled in).
-constexpr bool Enabled() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 }  // namespace engine::leakcheck
